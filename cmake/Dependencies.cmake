@@ -1,0 +1,21 @@
+# Every dependency comes from a Debian package (scripts/install_dependencies.sh).
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(fmt REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(glfw3 REQUIRED)
+find_package(OpenGL REQUIRED)
+pkg_check_modules(RAPIDJSON REQUIRED IMPORTED_TARGET RapidJSON)
+pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
+pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
+
+# Debian's libimgui.a carries the GLFW and OpenGL3 back ends; it has no CMake package.
+find_library(IMGUI_LIBRARY NAMES imgui REQUIRED)
+find_library(STB_LIBRARY NAMES stb REQUIRED)
+find_library(SOIL_LIBRARY NAMES SOIL REQUIRED)
+add_library(corvale_imgui INTERFACE)
+target_include_directories(corvale_imgui INTERFACE /usr/include/imgui)
+target_link_libraries(corvale_imgui INTERFACE ${IMGUI_LIBRARY} ${STB_LIBRARY} glfw OpenGL::GL ${CMAKE_DL_LIBS})
+add_library(corvale_soil INTERFACE)
+target_include_directories(corvale_soil INTERFACE /usr/include/SOIL)
+target_link_libraries(corvale_soil INTERFACE ${SOIL_LIBRARY})

@@ -1,0 +1,27 @@
+#include "core/data_loading.hpp"
+
+#include "utility/filesystem.hpp"
+
+namespace Corvale::loading {
+
+std::string string_member(const json::Value& object, std::string_view key) {
+  const json::Value* value = json::find(object, key);
+  return value ? string_value(*value) : std::string();
+}
+
+std::string string_value(const json::Value& value) {
+  return value.IsString() ? std::string(value.GetString(), value.GetStringLength()) : std::string();
+}
+
+std::string describe_entry(const json::Value& entry) {
+  if (!entry.IsObject()) return entry.IsNull() ? "no readable JSON" : "not an object entry";
+  const std::string type = string_member(entry, "type");
+  if (type.empty()) return "no type";
+  return "class \"" + string_member(entry, "class") + "\", type \"" + type + "\"";
+}
+
+json::Document read_data_file(const std::string& path) {
+  return json::read(filesystem::to_utf8(filesystem::resolve(PathRoot::data, path)));
+}
+
+}  // namespace Corvale::loading

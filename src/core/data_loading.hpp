@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/engine.hpp"
+#include "utility/json.hpp"
+#include "utility/log.hpp"
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Steps shared by the loaders of the engine data file and of the game data file.
+namespace Corvale::loading {
+
+// A string member, or empty when it is missing or not a string.
+std::string string_member(const json::Value& object, std::string_view key);
+// An entry's string, or empty for any other kind of value.
+std::string string_value(const json::Value& value);
+
+// Reads the object entry in the file under the data folder and makes a T of it, with
+// the given namespace. An empty path is skipped; a file that makes no T is logged.
+template <class T>
+std::shared_ptr<T> load_object_file(const std::string& path, const std::string& name_space, std::string_view kind);
+
+// Makes a T of an entry written inline in a data file; an entry that makes none is
+// logged with the file's name.
+template <class T>
+std::shared_ptr<T> load_inline_entry(const json::Value& entry, const std::string& file, std::string_view kind);
+
+// Why an entry made nothing, for the log.
+std::string describe_entry(const json::Value& entry);
+json::Document read_data_file(const std::string& path);
+
+template <class T>
+std::shared_ptr<T> load_object_file(const std::string& path, const std::string& name_space, std::string_view kind) {
+  if (path.empty()) return nullptr;
+  const json::Document document = read_data_file(path);
+  auto object = Engine::create_from_json<T>(document).lock();
+  if (!object) {
+    log_warn(log_category(), "Skipping {}: it holds no {} ({})", path, kind, describe_entry(document));
+    return nullptr;
+  }
+  object->set_namespace(name_space);
+  return object;
+}
+
+template <class T>
+std::shared_ptr<T> load_inline_entry(const json::Value& entry, const std::string& file, std::string_view kind) {
+  auto object = Engine::create_from_json<T>(entry).lock();
+  if (!object) log_warn(log_category(), "Skipping an entry of {}: it makes no {} ({})", file, kind, describe_entry(entry));
+  return object;
+}
+
+}  // namespace Corvale::loading

@@ -1,0 +1,7 @@
+#include "core/ecs/component.hpp"
+
+namespace Corvale {
+
+const Schema Component::schema{0, {}};
+
+}  // namespace Corvale

@@ -1,0 +1,209 @@
+#include "core/ecs/entity.hpp"
+
+#include "core/ecs/lookup.hpp"
+#include "core/ecs/registry_base.hpp"
+#include "core/engine.hpp"
+#include "core/reflection/binding.hpp"
+#include "utility/log.hpp"
+
+#include <vector>
+
+namespace Corvale {
+
+namespace {
+
+// "parent_obs": the link itself, read and written as the linked parent's name.
+class ParentLinkBinding final : public BindingBase {
+ public:
+  void read(const std::shared_ptr<Object>& object, const json::Value& value, const std::string& key) const override {
+    auto* entity = dynamic_cast<Entity*>(object.get());
+    if (!entity) return;
+    const json::Value* member = json::find(value, key);
+    if (!member) return;
+    const std::string name = member->IsString() ? std::string(member->GetString(), member->GetStringLength()) : "";
+    entity->parent_obs = lookup::entity(name);
+  }
+
+  // The copy keeps the parent by name and links lazily. Cloning the live parent, as
+  // a literal copy of the link would need, made a stray copy of the parent (and its
+  // ancestors) on every copy from an archetype that sits in the tree.
+  void copy(const std::shared_ptr<Object>& source, const std::shared_ptr<Object>& target) const override {
+    auto* from = dynamic_cast<Entity*>(source.get());
+    auto* to = dynamic_cast<Entity*>(target.get());
+    if (!from || !to) return;
+    if (auto linked = from->parent_obs.lock()) to->parent = linked->name;
+    to->parent_obs.reset();
+  }
+
+  void write_if_differs(json::Tokens& tokens, const std::shared_ptr<Object>& object,
+                        const std::shared_ptr<Object>& ancestor) const override {
+    auto* entity = dynamic_cast<Entity*>(object.get());
+    if (!entity) return;
+    auto linked = entity->parent_obs.lock();
+    auto* reference = dynamic_cast<Entity*>(ancestor.get());
+    if (!reference) {
+      json::write<std::string>(tokens, linked ? linked->name : std::string());
+      return;
+    }
+    auto reference_linked = reference->parent_obs.lock();
+    if (linked && reference_linked && linked->name != reference_linked->name) {
+      json::write<std::string>(tokens, linked->name);
+    }
+  }
+
+  bool tweak(const std::shared_ptr<Object>&, const std::string&) const override { return false; }
+};
+
+std::shared_ptr<BindingBase> parent_link_binding() {
+  auto binding = std::make_shared<ParentLinkBinding>();
+  binding->flags = {0, 1, 0};
+  return binding;
+}
+
+}  // namespace
+
+const Schema Entity::schema{3,
+                            {
+                                bind<&Entity::active>("active"),
+                                bind<&Entity::children>("children"),
+                                bind<&Entity::components>("components"),
+                                bind<&Entity::parent>("parent"),
+                                {"parent_obs", parent_link_binding()},
+                            }};
+
+std::weak_ptr<Entity> Entity::get_parent() { return resolve_parent(true); }
+
+std::weak_ptr<Entity> Entity::resolve_parent(bool notify) {
+  if (!parent_obs.expired()) return parent_obs;
+  if (parent.empty()) return parent_obs;
+  if (Engine::existing().expired()) return parent_obs;
+  const bool was_active = is_active_in_hierarchy();
+  auto found = lookup::entity(parent);
+  parent_obs = found;
+  if (!found) return parent_obs;
+  if (!assign_parent(found)) {
+    parent_obs.reset();
+    return parent_obs;
+  }
+  // A parent that is linked only now (it was loaded after this entity) changes the
+  // activity without assign_parent seeing it; without this, a child named before its
+  // parent stayed unsubscribed for good.
+  if (notify && is_active_in_hierarchy() != was_active) on_activity_change();
+  return parent_obs;
+}
+
+bool Entity::assign_parent(std::shared_ptr<Entity> new_parent) {
+  if (new_parent) {
+    bool circular = new_parent->name == name;
+    if (!circular) {
+      new_parent->for_each_ancestor([&](const std::shared_ptr<Entity>& ancestor) {
+        if (ancestor->name == name) circular = true;
+      });
+    }
+    if (circular) {
+      log_error(log_category(), "Cannot set {} parent to {} due to circular linkage", name, new_parent->name);
+      return false;
+    }
+  }
+  const bool was_active = is_active_in_hierarchy();
+  // Activity is settled below, so a parent resolved here announces nothing itself.
+  if (auto current = resolve_parent(false).lock()) current->children.erase(name);
+  if (new_parent) {
+    parent = new_parent->name;
+    parent_obs = new_parent;
+  } else {
+    parent.clear();
+    parent_obs.reset();
+  }
+  if (auto current = resolve_parent(false).lock()) current->children.insert(name);
+  if (is_active_in_hierarchy() != was_active) on_activity_change();
+  return true;
+}
+
+void Entity::add_child(const std::shared_ptr<Entity>& child) {
+  if (!child) return;
+  auto registry = get_registry();
+  if (!registry) return;
+  auto self = std::dynamic_pointer_cast<Entity>(registry->get(name).lock());
+  if (!self) return;
+  child->assign_parent(self);
+}
+
+void Entity::for_each_child(const std::function<void(std::shared_ptr<Entity>)>& function) {
+  if (Engine::existing().expired()) return;
+  std::vector<std::string> missing;
+  // A copy: the function may change the tree elsewhere.
+  const std::set<std::string> names = children;
+  for (const auto& child_name : names) {
+    if (auto child = lookup::entity(child_name)) {
+      function(child);
+    } else {
+      missing.push_back(child_name);
+    }
+  }
+  for (const auto& child_name : missing) {
+    log_warn(log_category(), "Child Iterator encountered missing child: {}", child_name);
+    children.erase(child_name);
+  }
+}
+
+void Entity::for_each_ancestor(const std::function<void(std::shared_ptr<Entity>)>& function) const {
+  auto ancestor = parent_obs.lock();
+  // The links never form a cycle; the bound only guards against a broken tree.
+  for (std::size_t guard = 0; ancestor && guard < 100000; ++guard) {
+    function(ancestor);
+    ancestor = ancestor->parent_obs.lock();
+  }
+}
+
+void Entity::add_component(const std::shared_ptr<Component>& component) {
+  if (component) components[component->type_name()] = component;
+}
+
+bool Entity::is_active_in_hierarchy() const {
+  if (!active) return false;
+  // Iterative, for deep trees.
+  auto linked = parent_obs.lock();
+  const Entity* current = this;
+  while (linked) {
+    if (!linked->active) return false;
+    current = linked.get();
+    linked = linked->parent_obs.lock();
+  }
+  return current->parent.empty();
+}
+
+void Entity::set_active(bool value) {
+  bool changed = active != value;
+  active = value;
+  for_each_ancestor([&](const std::shared_ptr<Entity>& ancestor) {
+    if (ancestor->active != value) changed = true;
+    ancestor->active = value;
+  });
+  if (changed) on_activity_change();
+}
+
+void Entity::on_activity_change() {
+  for_each_child([](const std::shared_ptr<Entity>& child) {
+    if (child->active) child->on_activity_change();
+  });
+}
+
+void Entity::on_add(std::shared_ptr<Object>) {
+  resolve_parent(false);
+  if (active) on_activity_change();
+}
+
+void Entity::on_removal(std::shared_ptr<Object>) {
+  assign_parent(nullptr);
+  std::vector<std::shared_ptr<Entity>> owned;
+  for_each_child([&](const std::shared_ptr<Entity>& child) {
+    // A copy shares the child names of its source; children that name another
+    // parent are not ours to remove.
+    if (child->parent.empty() || child->parent == name) owned.push_back(child);
+  });
+  if (Engine::existing().expired()) return;
+  for (const auto& child : owned) lookup::remove_entity(child->name);
+}
+
+}  // namespace Corvale

@@ -1,0 +1,101 @@
+#include "core/engine.hpp"
+
+#include "core/engine_types.hpp"
+
+#include "utility/filesystem.hpp"
+#include "utility/json.hpp"
+#include "utility/json_codec.hpp"
+#include "utility/log.hpp"
+
+namespace Corvale {
+
+namespace {
+
+constexpr const char* default_config_path = "data/engine/core/engine.jsonc";
+constexpr const char* scripts_path = "engine/core/scripts.json";
+
+std::string string_member(const json::Value& object, std::string_view key) {
+  const json::Value* value = json::find(object, key);
+  return value && value->IsString() ? std::string(value->GetString(), value->GetStringLength()) : std::string();
+}
+
+std::string data_file(std::string_view path) {
+  return filesystem::to_utf8(filesystem::resolve(PathRoot::data, path));
+}
+
+// Stage files are found by the entry's "name"; the shader is registered under its
+// "alias" when it has one. An entry missing either required stage is skipped.
+void load_shader_entry(EngineHost& host, const json::Value& entry) {
+  ShaderSource shader;
+  shader.file_name = string_member(entry, "name");
+  shader.name = shader.file_name;
+  if (const json::Value* inject = json::find(entry, "inject")) {
+    shader.inject = json::get<std::map<std::string, std::string>>(*inject, {});
+  }
+  shader.path = string_member(entry, "path");
+  const std::string base = shader.path + "/" + shader.file_name;
+  if (!filesystem::is_file(PathRoot::data, base + ".v.glsl") || !filesystem::is_file(PathRoot::data, base + ".f.glsl")) {
+    return;
+  }
+  shader.vertex_source = filesystem::read_text(PathRoot::data, base + ".v.glsl");
+  shader.fragment_source = filesystem::read_text(PathRoot::data, base + ".f.glsl");
+  if (filesystem::is_file(PathRoot::data, base + ".g.glsl")) {
+    shader.geometry_source = filesystem::read_text(PathRoot::data, base + ".g.glsl");
+  }
+  if (const json::Value* alias = json::find(entry, "alias"); alias && alias->IsString()) {
+    shader.name.assign(alias->GetString(), alias->GetStringLength());
+  }
+  host.load_shader(shader);
+}
+
+}  // namespace
+
+void Engine::on_start() {
+  // Every type a data file may name, before any file is read.
+  register_all_types();
+  log_info(log_category(), "Engine starting; Pulling critical data");
+
+  if (settings.config_path.empty()) settings.config_path = default_config_path;
+  const json::Document config = json::read(settings.config_path);
+
+  ecs_path = string_member(config, "ecs");
+  game_json_path = string_member(config, "game_json");
+
+  if (host_->has_window()) {
+    std::string title = "Corvale";
+    if (const json::Value* value = json::find(config, "window_title"); value && value->IsString()) {
+      title.assign(value->GetString(), value->GetStringLength());
+    }
+    if (mode == EngineMode::record) title += " | PLAYTEST RECORDING |";
+    if (mode == EngineMode::playback) title += " - Playback Mode - ";
+    host_->set_window_title(title);
+  }
+
+  const json::Value* delay = json::find(config, "shutdown_delay");
+  shutdown_delay = delay && delay->IsNumber() ? static_cast<float>(delay->GetDouble()) : 0.0f;
+
+  load_lua_functions();
+
+  if (!host_->has_renderer()) return;
+  host_->load_shader_functions(string_member(config, "shader_library_path"));
+  json::for_each(config, "shaders", [this](const json::Value& entry) { load_shader_entry(*host_, entry); });
+  const json::Document scripts = json::read(data_file(scripts_path));
+  json::for_each(scripts, "shaders", [this](const json::Value& entry) { load_shader_entry(*host_, entry); });
+  json::for_each(config, "missing_texture_indicators", [this](const json::Value& entry) {
+    if (entry.IsString() && entry.GetStringLength() > 0) {
+      host_->add_missing_texture_indicator(std::string(entry.GetString(), entry.GetStringLength()));
+    }
+  });
+}
+
+void Engine::load_lua_functions() {
+  const json::Document scripts = json::read(data_file(scripts_path));
+  lua_functions.clear();
+  json::for_each(scripts, "lua", [this](const json::Value& entry) {
+    const std::string path = "engine/" + string_member(entry, "path");
+    if (!filesystem::is_file(PathRoot::data, path)) return;
+    lua_functions[string_member(entry, "name")] = filesystem::read_text(PathRoot::data, path);
+  });
+}
+
+}  // namespace Corvale

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "utility/enums.hpp"
+#include "utility/json.hpp"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Corvale {
+
+struct Mesh;
+struct TextureInstance;
+
+// A reflected vertex input: inputs named "entity_*" are filled once per instance.
+struct ShaderAttribute {
+  int32_t location = 0;
+  uint64_t size = 0;  // floats
+  bool per_instance = false;
+};
+
+struct AttributeSlot {
+  std::array<float, 4> values{};
+  uint8_t size = 0;
+  bool per_instance = false;
+};
+
+// One GLSL program with what the renderer needs to feed it: the per-instance slots read
+// from its vertex source and the buffers that carry one frame's instances.
+class Shader {
+ public:
+  static constexpr std::size_t slot_count = 16;
+
+  Shader() = default;
+  ~Shader();
+  // Moving hands the program over; copies would delete it twice.
+  Shader(Shader&& other) noexcept;
+  Shader& operator=(Shader&& other) noexcept;
+  Shader(const Shader&) = delete;
+  Shader& operator=(const Shader&) = delete;
+
+  // A shader described by an entry of the configuration's "shaders" list ("name",
+  // "path", "inject", "alias"), its stage files read from "path/name.v.glsl" and so on
+  // under the root. Empty when the vertex or the fragment file is missing.
+  static std::optional<Shader> from_entry(const json::Value& entry, PathRoot root = PathRoot::data);
+
+  // Compiles the stages (after "#inject"), links and reflects the vertex inputs. A
+  // stage or link that fails writes "error.glsl" to the save folder and is fatal.
+  void load();
+
+  // Writes a per-instance value into its slot; only the reflected size counts.
+  void set_parameter(std::string_view attribute, std::span<const float> values);
+  void set_parameter(std::string_view attribute, std::initializer_list<float> values) {
+    set_parameter(attribute, std::span<const float>(values.begin(), values.size()));
+  }
+  // Stages the current slot values as one instance; returns its index.
+  int32_t push_instance();
+  // Appends a staged instance to the submission, in render-queue order.
+  void add_instance(int32_t index);
+  // Sends the submission to the instance buffer, which only grows.
+  void upload_submission();
+  // One instanced draw of the next `count` submitted instances.
+  void draw_instances(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<TextureInstance>& texture_instance,
+                      uint32_t count);
+  // Empties the frame's buffers and counts.
+  void reset_frame();
+
+  std::string name;
+  std::string file_name;
+  uint32_t program = 0;
+  std::string path;
+  std::string geometry_source;
+  std::string vertex_source;
+  std::string fragment_source;
+  std::map<std::string, std::string, std::less<>> inject;
+  uint32_t instance_buffer = 0;
+  uint32_t instance_buffer_size = 0;
+  uint32_t vertex_array = 0;
+  std::map<std::string, ShaderAttribute, std::less<>> attributes;
+  std::array<AttributeSlot, slot_count> slots{};
+  uint32_t instance_count = 0;
+  uint32_t instances_drawn = 0;
+  uint32_t instance_stride = 4;
+  std::vector<uint8_t> staging;
+  std::vector<uint8_t> submission;
+  std::vector<uint32_t> submission_order;
+  std::map<std::string, bool, std::less<>> elided;
+
+ private:
+  void compile_stage(uint32_t stage, const std::string& source);
+  void link();
+  void reflect();
+  int32_t linked_location(std::string_view attribute);
+
+  // The program's answers to attribute look-ups; the program never changes after
+  // linking, and asking the driver for every draw of every sprite is slow.
+  std::map<std::string, int32_t, std::less<>> linked_locations_;
+};
+
+}  // namespace Corvale

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "utility/json_codec.hpp"
+#include "utility/log.hpp"
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace Corvale {
+
+// The user's settings between runs: "persistent.json" in the save folder, one JSON
+// object whose values are the JSON texts of the stored values. Writes are throttled
+// to one per five seconds plus one deferred write on an engine timer.
+class Persistent {
+ public:
+  static bool has(const std::string& key);
+
+  // The stored value, or the default, which is then stored.
+  template <class T>
+  static T get(const std::string& key, const T& fallback);
+
+  template <class T>
+  static void set(const std::string& key, const T& value);
+
+  static void write(bool force);
+  // Whether the store was opened in this run; asking does not open it.
+  static bool is_open();
+
+  // Test seams: the steady clock in nanoseconds, and a fresh store read from disk.
+  static void set_clock(std::function<int64_t()> now_ns);
+  static void reset_instance();
+
+ private:
+  Persistent();
+  static Persistent& instance();
+  static bool stored_text(const std::string& key, std::string& text);
+  static void store_text(const std::string& key, std::string text);
+  // The parsed stored value, when it has the JSON kind that T reads.
+  static bool parse_stored(const std::string& text, json::Document& document);
+
+  std::map<std::string, std::string> data_;
+  // Alive while the deferred write waits in the engine's timers; if the engine drops
+  // its timers, the token dies with the callback and a new write can be scheduled.
+  std::weak_ptr<bool> pending_;
+  int64_t last_write_ns_ = 0;
+};
+
+namespace persistent_detail {
+template <class T>
+bool has_expected_kind(const json::Value& value) {
+  if constexpr (std::is_same_v<T, float>) return value.IsNumber();
+  else if constexpr (NamedEnum<T>) return value.IsString();
+  else return true;
+}
+}  // namespace persistent_detail
+
+template <class T>
+T Persistent::get(const std::string& key, const T& fallback) {
+  std::string text;
+  if (!stored_text(key, text)) {
+    set<T>(key, fallback);
+    return fallback;
+  }
+  json::Document document;
+  if (!parse_stored(text, document) || !persistent_detail::has_expected_kind<T>(document)) return fallback;
+  return json::get<T>(document, fallback);
+}
+
+template <class T>
+void Persistent::set(const std::string& key, const T& value) {
+  json::Tokens tokens;
+  json::write<T>(tokens, value);
+  store_text(key, join_tokens(tokens));
+  write(false);
+}
+
+}  // namespace Corvale

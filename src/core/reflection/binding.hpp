@@ -1,0 +1,99 @@
+#pragma once
+
+#include "core/ecs/object.hpp"
+#include "core/reflection/binding_base.hpp"
+#include "core/reflection/member_codec.hpp"
+#include "core/reflection/schema.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace Corvale {
+
+namespace binding_detail {
+template <class P>
+struct MemberPointer;
+template <class C, class M>
+struct MemberPointer<M C::*> {
+  using Class = C;
+  using Member = M;
+};
+}  // namespace binding_detail
+
+// The binding of one member (`Binding<&C::member>`) or of one field of a record member
+// (`Binding<&C::position, &Vector2D::x>`); the member's type picks its MemberCodec.
+// Objects of another class are ignored.
+template <auto Member, auto Field = nullptr>
+class Binding final : public BindingBase {
+  static constexpr bool has_field = !std::is_same_v<decltype(Field), std::nullptr_t>;
+  using Outer = binding_detail::MemberPointer<decltype(Member)>;
+
+  template <bool sub, class Dummy = void>
+  struct Pick {
+    using Value = typename Outer::Member;
+  };
+  template <class Dummy>
+  struct Pick<true, Dummy> {
+    using Value = typename binding_detail::MemberPointer<decltype(Field)>::Member;
+  };
+
+ public:
+  using Class = typename Outer::Class;
+  using Value = typename Pick<has_field>::Value;
+  using Codec = MemberCodec<Value>;
+
+  static Value& access(Class& object) {
+    if constexpr (has_field) {
+      return (object.*Member).*Field;
+    } else {
+      return object.*Member;
+    }
+  }
+
+  void read(const std::shared_ptr<Object>& object, const json::Value& value, const std::string& key) const override {
+    auto* target = dynamic_cast<Class*>(object.get());
+    if (!target) return;
+    const json::Value* member = json::find(value, key);
+    if (!member) return;
+    Codec::read(access(*target), *member);
+  }
+
+  void copy(const std::shared_ptr<Object>& source, const std::shared_ptr<Object>& target) const override {
+    auto* from = dynamic_cast<Class*>(source.get());
+    auto* to = dynamic_cast<Class*>(target.get());
+    if (!from || !to) return;
+    Codec::copy(access(*from), access(*to));
+  }
+
+  void write_if_differs(json::Tokens& tokens, const std::shared_ptr<Object>& object,
+                        const std::shared_ptr<Object>& ancestor) const override {
+    auto* written = dynamic_cast<Class*>(object.get());
+    if (!written) return;
+    auto* reference = dynamic_cast<Class*>(ancestor.get());
+    if (!reference) {
+      Codec::write(tokens, access(*written));
+    } else {
+      Codec::write_diff(tokens, access(*written), access(*reference));
+    }
+  }
+
+  bool tweak(const std::shared_ptr<Object>& object, const std::string& label) const override {
+    auto* edited = dynamic_cast<Class*>(object.get());
+    if (!edited) return false;
+    return Codec::tweak(access(*edited), label);
+  }
+};
+
+// One schema entry: bind<&C::member>("key") or bind<&C::position, &Vector2D::x>("x").
+template <auto Member, auto Field = nullptr>
+SchemaEntry bind(std::string key, std::array<uint8_t, 3> flags = {1, 1, 1}) {
+  auto binding = std::make_shared<Binding<Member, Field>>();
+  binding->flags = flags;
+  return {std::move(key), std::move(binding)};
+}
+
+}  // namespace Corvale

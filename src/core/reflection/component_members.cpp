@@ -1,0 +1,27 @@
+#include "core/ecs/component.hpp"
+#include "core/ecs/registry_base.hpp"
+#include "core/engine.hpp"
+#include "core/reflection/member_codec.hpp"
+
+namespace Corvale::component_member {
+
+std::shared_ptr<Component> make(const json::Value& entry, const std::shared_ptr<Component>& existing) {
+  return std::dynamic_pointer_cast<Component>(Engine::create_from_json(entry, existing).lock());
+}
+
+std::shared_ptr<Component> clone(const std::shared_ptr<Component>& source) {
+  auto registry = source->get_registry();
+  if (!registry) return {};
+  auto copy = std::dynamic_pointer_cast<Component>(registry->clone(source).lock());
+  if (copy) copy->set_archetype(source->name);
+  return copy;
+}
+
+void write(json::Tokens& tokens, const std::shared_ptr<Component>& component) {
+  const std::size_t before = tokens.size();
+  if (auto registry = component->get_registry()) registry->serialize(tokens, component, false);
+  // A component without registry or builder still needs a value after its key.
+  if (tokens.size() == before) tokens.emplace_back("{}");
+}
+
+}  // namespace Corvale::component_member

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "utility/json.hpp"
+
+#include <memory>
+#include <string>
+
+namespace Corvale {
+class Object;
+}
+
+// The JSON form of one object: "class", "type", "name", "archetype", "inherit", "data".
+namespace Corvale::json {
+
+// Each gives the member's string, or "" when the value is no object, lacks the member
+// or holds something else there.
+std::string get_class(const Value& entry);
+std::string get_type(const Value& entry);
+std::string get_archetype(const Value& entry);
+std::string get_name(const Value& entry);
+// A component entry without "inherit" starts from the archetype named like its type.
+std::string get_inherit(const Value& entry);
+bool has_data(const Value& entry);
+// Only meaningful when has_data.
+const Value& get_data(const Value& entry);
+
+// "class", "type", "inherit" (when the archetype is set and is not the type key) and
+// "archetype" or "name", each followed by ",".
+void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, bool as_archetype);
+
+}  // namespace Corvale::json

@@ -1,0 +1,18 @@
+#include "systems/system_types.hpp"
+
+#include "core/reflection/register_type.hpp"
+#include "systems/cursor_system.hpp"
+#include "systems/framerate.hpp"
+#include "systems/input/input_system.hpp"
+#include "systems/text_system.hpp"
+
+namespace Corvale {
+
+void register_system_types(const std::string& name_space) {
+  register_type<InputSystem>(name_space);
+  register_type<CursorSystem>(name_space);
+  register_type<Framerate>(name_space);
+  register_type<TextSystem>(name_space);
+}
+
+}  // namespace Corvale

@@ -1,0 +1,62 @@
+#include "component_fixture.hpp"
+
+#include "core/reflection/editor_widgets.hpp"
+
+#include <imgui.h>
+
+#include <map>
+#include <vector>
+
+namespace Corvale::testing {
+namespace {
+
+// A headless Dear ImGui frame around each test.
+class ComponentWidgets : public ComponentTest {
+ protected:
+  void SetUp() override {
+    ComponentTest::SetUp();
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::NewFrame();
+    ImGui::Begin("test");
+  }
+  void TearDown() override {
+    ImGui::End();
+    ImGui::Render();
+    ImGui::DestroyContext(context_);
+    editor::widget_hooks() = {};
+    ComponentTest::TearDown();
+  }
+  ImGuiContext* context_ = nullptr;
+};
+
+// Untouched widgets report no change; the types with pictures get the texture selector.
+TEST_F(ComponentWidgets, EveryComponentDrawsWithoutChangingAnything) {
+  std::vector<std::string> selectors;
+  editor::widget_hooks().texture_selector = [&](const std::shared_ptr<Component>& component) {
+    selectors.push_back(component->type_name());
+    return false;
+  };
+  // Filled lists, so their widgets have entries to draw.
+  const std::map<std::string, std::string> data = {
+      {"emitter", R"({"waves": [{"size": 2}, {"size": 3}]})"},
+      {"spritesheet", R"({"frame_columns": 1, "events": {"a": [1, 2]}})"},
+  };
+  for (const auto& [key, held] : get_registry<Component>()->builders) {
+    auto component = read(key, data.count(key) ? data.at(key) : "{}");
+    EXPECT_TRUE(held->tweak(component, key)) << key;
+    for (const auto& [member, binding] : held->schema->bindings) {
+      EXPECT_FALSE(binding->tweak(component, member + "##" + key)) << key << " " << member;
+    }
+  }
+  EXPECT_EQ(selectors, (std::vector<std::string>{"sprite", "spritesheet"}));
+}
+
+}  // namespace
+}  // namespace Corvale::testing

@@ -1,0 +1,71 @@
+#include "reflection_fixture.hpp"
+
+#include "core/reflection/builder.hpp"
+#include "core/reflection/editor_widgets.hpp"
+
+#include <imgui.h>
+
+#include <gtest/gtest.h>
+
+namespace Corvale::testing {
+namespace {
+
+// A headless Dear ImGui frame around each test.
+class Widgets : public EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    context_ = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    ImGui::NewFrame();
+    ImGui::Begin("test");
+  }
+  void TearDown() override {
+    ImGui::End();
+    ImGui::Render();
+    ImGui::DestroyContext(context_);
+    editor::widget_hooks() = {};
+    EngineTest::TearDown();
+  }
+  ImGuiContext* context_ = nullptr;
+};
+
+TEST_F(Widgets, BuilderTweakDrawsMembersAndTheTypesExtras) {
+  int entity_editors = 0, texture_selectors = 0;
+  editor::widget_hooks().entity_editor = [&](const std::vector<std::shared_ptr<Entity>>& shown) {
+    ++entity_editors;
+    return shown.size() == 1;
+  };
+  editor::widget_hooks().texture_selector = [&](const std::shared_ptr<Component>&) {
+    ++texture_selectors;
+    return true;
+  };
+  auto scene = make(R"({"class": "entity", "type": "scene", "name": "s"})");
+  auto sprite = make(R"({"class": "component", "type": "probe_sprite", "name": "p"})");
+  auto transform = make(R"({"class": "component", "type": "probe_transform", "name": "t"})");
+  EXPECT_TRUE(entities()->get_builder("scene")->tweak(scene, "s"));
+  EXPECT_TRUE(components()->get_builder("probe_sprite")->tweak(sprite, "p"));
+  EXPECT_TRUE(components()->get_builder("probe_transform")->tweak(transform, "t"));
+  EXPECT_FALSE(components()->get_builder("probe_sprite")->tweak(nullptr, "p"));
+  EXPECT_EQ(entity_editors, 1);
+  EXPECT_EQ(texture_selectors, 1);
+  // Nothing was clicked, so no widget reports a change.
+  EXPECT_FALSE(ProbeSprite::schema.bindings.at("is_visible")->tweak(sprite, "v"));
+  EXPECT_FALSE(ProbeSprite::schema.bindings.at("duration")->tweak(sprite, "d"));
+  EXPECT_FALSE(ProbeSprite::schema.bindings.at("is_visible")->tweak(transform, "v"));
+  Axis axis = Axis::cursor;
+  EXPECT_FALSE(editor::tweak(axis, "axis"));
+  std::set<std::string> names{"a"};
+  EXPECT_FALSE(editor::tweak_set(names, "names"));
+  std::map<Axis, int32_t> by_axis{{Axis::cursor, 1}};
+  EXPECT_FALSE(editor::tweak_enum_map(by_axis, "by_axis"));
+}
+
+}  // namespace
+}  // namespace Corvale::testing
