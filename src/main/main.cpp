@@ -1,8 +1,11 @@
 #include "core/engine.hpp"
 #include "core/engine_settings.hpp"
+#include "editor/type_lists.hpp"
+#include "platform/platform_engine_host.hpp"
 #include "utility/log.hpp"
 
 #include <csignal>
+#include <memory>
 
 namespace {
 
@@ -40,10 +43,15 @@ int main(int argc, char** argv) {
       break;
   }
   install_stop_signals();
+  Corvale::install_type_lists();
+  Corvale::install_graphics_hooks();
 
   int exit_code = 0;
   try {
-    if (auto engine = Corvale::Engine::get().lock()) exit_code = engine->start(settings);
+    if (auto engine = Corvale::Engine::get().lock()) {
+      engine->set_host(std::make_shared<Corvale::PlatformEngineHost>());
+      exit_code = engine->start(settings);
+    }
   } catch (const Corvale::CriticalError&) {
     // Raised by the fatal path in playback and edit modes; its line is logged already.
     Corvale::flush_logs();

@@ -7,12 +7,7 @@
 
 #include <gtest/gtest.h>
 
-// The upper layers' lists, installed here as the entry point installs them. Each
-// layer that lands adds its list below, in the entry point's order.
-#if __has_include("components/component_types.hpp")
-#include "components/component_types.hpp"
-#define CORVALE_HAS_COMPONENT_TYPES 1
-#endif
+#include "editor/type_lists.hpp"
 
 #include <map>
 #include <set>
@@ -84,10 +79,8 @@ class RegistrationTable : public ::testing::Test {
     Engine::destroy_instance();
     engine_ = Engine::get().lock();
     saved_ = type_list_table();
-    type_list_table() = {};
-#ifdef CORVALE_HAS_COMPONENT_TYPES
-    type_list_table().engine.push_back(&register_component_types);
-#endif
+    // The upper layers' lists, installed as the entry point installs them.
+    install_type_lists();
   }
   void TearDown() override {
     type_list_table() = saved_;

@@ -73,7 +73,8 @@ class PlaybackEndToEndTest : public ::testing::Test {
 
   testing::TempHome home_;
   fs::path work_;
-  const std::string stored_settings_ = R"({"window_state":"\"windowed\""})";
+  const std::string stored_state_ = R"("window_state":"\"windowed\"")";
+  const std::string stored_settings_ = "{" + stored_state_ + "}";
 };
 
 TEST_F(PlaybackEndToEndTest, PlaysALogToItsEndAndLeavesTheSettingsAlone) {
@@ -87,10 +88,10 @@ TEST_F(PlaybackEndToEndTest, PlaysALogToItsEndAndLeavesTheSettingsAlone) {
   EXPECT_TRUE(logged("<event> !- Event triggered: on_engine_start"));
   EXPECT_FALSE(logged("Out of sync"));
   EXPECT_FALSE(logged("[   error]"));
-  // Without a window nothing opens the settings store, so the run neither rewrites
-  // nor backs it up.
-  EXPECT_EQ(read(home_.save_folder() / "persistent.json"), stored_settings_);
-  EXPECT_FALSE(fs::exists(home_.save_folder() / "persistent.json.backup"));
+  // The window reads its placement from the store: the run backs the file up and
+  // writes it back with the stored state kept.
+  EXPECT_EQ(read(home_.save_folder() / "persistent.json.backup"), stored_settings_);
+  EXPECT_THAT(read(home_.save_folder() / "persistent.json"), ::testing::HasSubstr(stored_state_));
 }
 
 struct FailedRunCase {
@@ -108,7 +109,7 @@ TEST_P(FailedPlaybackTest, ExitsWithOneAndSaysWhy) {
   EXPECT_EQ(run("session.log"), 1) << c.title << "\n" << console();
 
   EXPECT_TRUE(logged(c.logged)) << c.title;
-  EXPECT_EQ(read(home_.save_folder() / "persistent.json"), stored_settings_);
+  EXPECT_THAT(read(home_.save_folder() / "persistent.json"), ::testing::HasSubstr(stored_state_));
 }
 
 INSTANTIATE_TEST_SUITE_P(

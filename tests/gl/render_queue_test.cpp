@@ -133,6 +133,8 @@ TEST_F(RenderQueueTest, MissingRequiredShaderIsReportedOnceAndSkipsItsDraws) {
   for (int i = 0; i < 3; ++i) {
     frame("red.png", {0, 0}, 0.5f, 1);
     clear_frame();
+    // The debug shader is needed only for a frame that has lines.
+    graphics->draw_line({-0.1f, 0.0f}, {0.1f, 0.0f});
     graphics->render();
   }
   EXPECT_TRUE(graphics->render_queue.empty());

@@ -175,9 +175,12 @@ void Graphics::render() {
 }
 
 void Graphics::draw_debug_lines() {
-  auto shader = required_shader("debug");
+  // Asked for only when there is a line to draw, so a frame without debug drawing
+  // needs no "debug" shader.
   auto mesh = meshes.find("debug");
-  if (!shader || mesh == meshes.end()) return;
+  if (mesh == meshes.end() || mesh->second->vertices.empty()) return;
+  auto shader = required_shader("debug");
+  if (!shader) return;
   glUseProgram(shader->program);
   glBindVertexArray(shader->vertex_array);
   shader->draw_instances(mesh->second, nullptr, 1);

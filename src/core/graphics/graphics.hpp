@@ -42,6 +42,7 @@ class Graphics {
   void create_context(RenderSurface* surface);
   // Shuts Dear ImGui's OpenGL back end down and forgets the surface.
   void destroy_context();
+  bool has_context() const { return context_ready_; }
   // A new frame size; zero sizes (an iconified window) are ignored.
   void resize(uint32_t new_width, uint32_t new_height);
   // Clears colour and depth to opaque black: the engine's start of a frame.

@@ -1,0 +1,15 @@
+#include "editor/type_lists.hpp"
+
+#include "components/component_types.hpp"
+#include "core/engine_types.hpp"
+#include "systems/system_types.hpp"
+
+namespace Corvale {
+
+void install_type_lists() {
+  TypeListTable& table = type_list_table();
+  table = {};
+  table.engine = {&register_system_types, &register_component_types};
+}
+
+}  // namespace Corvale
