@@ -4,6 +4,7 @@
 #include "systems/cursor_system.hpp"
 #include "systems/framerate.hpp"
 #include "systems/input/input_system.hpp"
+#include "systems/render_system.hpp"
 #include "systems/text_system.hpp"
 
 namespace Corvale {
@@ -12,6 +13,7 @@ void register_system_types(const std::string& name_space) {
   register_type<InputSystem>(name_space);
   register_type<CursorSystem>(name_space);
   register_type<Framerate>(name_space);
+  register_type<RenderSystem>(name_space);
   register_type<TextSystem>(name_space);
 }
 

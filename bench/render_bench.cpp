@@ -1,0 +1,356 @@
+// Frames of 1,000, 10,000 and 50,000 sprites over 8 textures through the render system
+// and the render queue, beside a bare instanced draw of the same quads (one draw per
+// texture, nothing sorted or staged): the "ratio" counter is the queue's cost over
+// that floor. Needs a display; run by hand under xvfb-run.
+#include "components/component_types.hpp"
+#include "components/sprite_component.hpp"
+#include "components/transform_component.hpp"
+#include "core/ecs/game_object.hpp"
+#include "core/ecs/scene.hpp"
+#include "core/engine.hpp"
+#include "core/engine_types.hpp"
+#include "core/graphics/graphics.hpp"
+#include "core/graphics/graphics_hooks.hpp"
+#include "systems/render_system.hpp"
+#include "systems/system_types.hpp"
+#include "utility/log.hpp"
+
+#include <GL/glew.h>
+#include <GLFW/glfw3.h>
+#include <benchmark/benchmark.h>
+#include <spdlog/spdlog.h>
+#include <stb/stb_image_write.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Corvale {
+namespace {
+
+constexpr int window_size = 256;
+constexpr int texture_count = 8;
+constexpr int columns = 100;
+constexpr float sprite_size = 0.008f;
+
+// Every per-instance input the engine's quads carry, all of them used, so the queue
+// stages as much per sprite as it does in the game.
+const char* const default_vertex = R"(#version 430 core
+layout(location = 0) in vec4 vertex;
+layout(location = 1) in vec3 entity_offset;
+layout(location = 2) in vec2 entity_texture_size;
+layout(location = 3) in vec2 entity_scale;
+layout(location = 4) in float entity_alpha;
+layout(location = 5) in vec2 entity_uv_scale;
+layout(location = 6) in vec2 entity_time_scroll;
+layout(location = 7) in vec2 entity_day_scroll;
+layout(location = 8) in float entity_rotation;
+layout(location = 9) in vec3 entity_hsv;
+layout(std140, binding = 0) uniform constants {
+  mat4 projection;
+  vec2 resolution;
+  float time;
+  float day;
+};
+out vec2 uv;
+out vec4 tint;
+void main() {
+  float c = cos(radians(entity_rotation));
+  float s = sin(radians(entity_rotation));
+  vec2 corner = vertex.xy * entity_scale;
+  corner = vec2(c * corner.x - s * corner.y, s * corner.x + c * corner.y);
+  gl_Position = projection * vec4(corner + entity_offset.xy, 0.0, 1.0);
+  vec2 scale = mix(entity_uv_scale, vec2(1.0), equal(entity_uv_scale, vec2(0.0)));
+  uv = vertex.zw * scale + entity_time_scroll * time + entity_day_scroll * day + entity_texture_size * 1e-6;
+  tint = vec4(entity_hsv.zzz, entity_alpha);
+}
+)";
+const char* const default_fragment = R"(#version 430 core
+in vec2 uv;
+in vec4 tint;
+layout(binding = 0) uniform sampler2D picture;
+out vec4 colour;
+void main() { colour = texture(picture, uv) * tint; }
+)";
+const char* const debug_vertex = R"(#version 430 core
+layout(location = 0) in vec3 vertex;
+layout(std140, binding = 0) uniform constants {
+  mat4 projection;
+  vec2 resolution;
+  float time;
+  float day;
+};
+void main() { gl_Position = projection * vec4(vertex.xy, 0.0, 1.0); }
+)";
+const char* const debug_fragment = R"(#version 430 core
+out vec4 colour;
+void main() { colour = vec4(1.0); }
+)";
+
+// The floor: the quad's corners per vertex and (x, y, scale) per instance, one draw
+// per texture. The window is square, so world units map to clip space by 2.
+const char* const raw_vertex = R"(#version 430 core
+layout(location = 0) in vec4 vertex;
+layout(location = 1) in vec3 instance;
+out vec2 uv;
+void main() {
+  gl_Position = vec4((vertex.xy * instance.z + instance.xy) * 2.0, 0.0, 1.0);
+  uv = vertex.zw;
+}
+)";
+const char* const raw_fragment = R"(#version 430 core
+in vec2 uv;
+layout(binding = 0) uniform sampler2D picture;
+out vec4 colour;
+void main() { colour = texture(picture, uv); }
+)";
+
+// A hidden window with a 4.3 core context; presenting waits for the GPU instead of
+// swapping, so neither path is paced by the display.
+class BenchSurface : public RenderSurface {
+ public:
+  static BenchSurface* get() {
+    static BenchSurface* surface = make();
+    return surface;
+  }
+  void swap_buffers() override { glFinish(); }
+  SurfaceSize drawable_size() const override { return {window_size, window_size}; }
+
+ private:
+  static BenchSurface* make() {
+    if (!glfwInit()) return nullptr;
+    glfwWindowHint(GLFW_VISIBLE, GLFW_FALSE);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MAJOR, 4);
+    glfwWindowHint(GLFW_CONTEXT_VERSION_MINOR, 3);
+    glfwWindowHint(GLFW_OPENGL_PROFILE, GLFW_OPENGL_CORE_PROFILE);
+    glfwWindowHint(GLFW_OPENGL_FORWARD_COMPAT, GLFW_TRUE);
+    glfwWindowHint(GLFW_DEPTH_BITS, 16);
+    GLFWwindow* window = glfwCreateWindow(window_size, window_size, "corvale render bench", nullptr, nullptr);
+    if (!window) return nullptr;
+    glfwMakeContextCurrent(window);
+    glfwSwapInterval(0);
+    return new BenchSurface();
+  }
+};
+
+Shader inline_shader(const std::string& name, const char* vertex, const char* fragment) {
+  Shader shader;
+  shader.name = name;
+  shader.file_name = name;
+  shader.vertex_source = vertex;
+  shader.fragment_source = fragment;
+  return shader;
+}
+
+uint32_t compile(GLenum stage, const char* source) {
+  uint32_t id = glCreateShader(stage);
+  glShaderSource(id, 1, &source, nullptr);
+  glCompileShader(id);
+  return id;
+}
+
+// The bare instanced draw of the same quads, grouped by texture.
+struct RawQuads {
+  RawQuads(const std::array<uint32_t, texture_count>& texture_ids,
+           const std::array<std::vector<float>, texture_count>& per_texture)
+      : textures(texture_ids) {
+    uint32_t vertex = compile(GL_VERTEX_SHADER, raw_vertex);
+    uint32_t fragment = compile(GL_FRAGMENT_SHADER, raw_fragment);
+    program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+
+    const float quad[] = {-0.5f, -0.5f, 0, 0, -0.5f, 0.5f, 0, 1, 0.5f, 0.5f, 1, 1,
+                          0.5f,  0.5f,  1, 1, 0.5f,  -0.5f, 1, 0, -0.5f, -0.5f, 0, 0};
+    glCreateBuffers(1, &quad_buffer);
+    glNamedBufferData(quad_buffer, sizeof(quad), quad, GL_STATIC_DRAW);
+    for (int t = 0; t < texture_count; ++t) {
+      first[t] = static_cast<int32_t>(instances.size() / 3);
+      count[t] = static_cast<int32_t>(per_texture[t].size() / 3);
+      instances.insert(instances.end(), per_texture[t].begin(), per_texture[t].end());
+    }
+    glCreateBuffers(1, &instance_buffer);
+    glNamedBufferData(instance_buffer, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), nullptr,
+                      GL_DYNAMIC_DRAW);
+
+    glCreateVertexArrays(1, &vertex_array);
+    glVertexArrayVertexBuffer(vertex_array, 0, quad_buffer, 0, 4 * sizeof(float));
+    glEnableVertexArrayAttrib(vertex_array, 0);
+    glVertexArrayAttribFormat(vertex_array, 0, 4, GL_FLOAT, GL_FALSE, 0);
+    glVertexArrayAttribBinding(vertex_array, 0, 0);
+    glVertexArrayVertexBuffer(vertex_array, 1, instance_buffer, 0, 3 * sizeof(float));
+    glVertexArrayBindingDivisor(vertex_array, 1, 1);
+    glEnableVertexArrayAttrib(vertex_array, 1);
+    glVertexArrayAttribFormat(vertex_array, 1, 3, GL_FLOAT, GL_FALSE, 0);
+    glVertexArrayAttribBinding(vertex_array, 1, 1);
+  }
+  ~RawQuads() {
+    glDeleteVertexArrays(1, &vertex_array);
+    glDeleteBuffers(1, &quad_buffer);
+    glDeleteBuffers(1, &instance_buffer);
+    glDeleteProgram(program);
+  }
+
+  // One frame: the instances go up every frame, as the queue's do.
+  void draw() const {
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glNamedBufferSubData(instance_buffer, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
+                         instances.data());
+    glUseProgram(program);
+    glBindVertexArray(vertex_array);
+    for (int t = 0; t < texture_count; ++t) {
+      glBindTextureUnit(0, textures[t]);
+      glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, count[t], static_cast<GLuint>(first[t]));
+    }
+    glBindVertexArray(0);
+    glFinish();
+  }
+
+  std::array<uint32_t, texture_count> textures{};
+  std::array<int32_t, texture_count> first{};
+  std::array<int32_t, texture_count> count{};
+  std::vector<float> instances;
+  uint32_t program = 0, quad_buffer = 0, instance_buffer = 0, vertex_array = 0;
+};
+
+// An engine with a render system and one scene of sprites on a grid: rows share their
+// height, so each row batches into one draw per texture, as tile maps do.
+struct RenderWorld {
+  explicit RenderWorld(int sprites) {
+    initialize_logging();
+    spdlog::set_level(spdlog::level::warn);
+    art = std::filesystem::temp_directory_path() / ("corvale-render-bench-" + std::to_string(getpid()));
+    std::filesystem::create_directories(art);
+    for (int t = 0; t < texture_count; ++t) {
+      std::vector<uint8_t> pixels(16 * 16 * 4);
+      for (std::size_t i = 0; i < pixels.size(); i += 4) {
+        pixels[i] = static_cast<uint8_t>(32 * t);
+        pixels[i + 1] = static_cast<uint8_t>(255 - 32 * t);
+        pixels[i + 2] = static_cast<uint8_t>(i % 256);
+        pixels[i + 3] = 255;
+      }
+      stbi_write_png((art / texture_name(t)).string().c_str(), 16, 16, 4, pixels.data(), 16 * 4);
+    }
+
+    graphics_hooks() = {};
+    Graphics::destroy_instance();
+    graphics = Graphics::get().lock();
+    graphics->texture_root = PathRoot::none;
+    graphics->texture_folder = art.string() + "/";
+    graphics->create_context(BenchSurface::get());
+    graphics->load_shader(inline_shader("default", default_vertex, default_fragment));
+    graphics->load_shader(inline_shader("debug", debug_vertex, debug_fragment));
+
+    Engine::destroy_instance();
+    engine = Engine::get().lock();
+    register_engine_types("engine");
+    register_system_types("engine");
+    register_component_types("engine");
+    render = Engine::create<RenderSystem>().lock();
+    auto scene = Engine::create<Scene>("level").lock();
+    scene->layer = 1;
+    scene->active = true;
+    scene->camera_offset = {0.01f, 0.0f};
+
+    const int rows = (sprites + columns - 1) / columns;
+    std::array<std::vector<float>, texture_count> per_texture;
+    for (int i = 0; i < sprites; ++i) {
+      const int t = i % texture_count;
+      const Vector2D position{-0.5f + (static_cast<float>(i % columns) + 0.5f) / columns,
+                              -0.5f + (static_cast<float>(i / columns) + 0.5f) / static_cast<float>(rows)};
+      auto object = Engine::create<GameObject>("sprite_" + std::to_string(i)).lock();
+      object->active = true;
+      object->assign_parent(scene);
+      auto transform = Engine::create<TransformComponent>().lock();
+      transform->position = position;
+      object->add_component(transform);
+      auto sprite = Engine::create<SpriteComponent>().lock();
+      sprite->image_file = texture_name(t);
+      sprite->is_visible = true;
+      sprite->alpha = 1.0f;
+      sprite->scale = {sprite_size, sprite_size};
+      sprite->edge = "clamp";
+      sprite->scaling_mode = "nearest";
+      sprite->val = 1.0f;
+      object->add_component(sprite);
+      per_texture[t].insert(per_texture[t].end(), {position.x, position.y, sprite_size});
+    }
+
+    // One frame through the system loads the textures, so neither timed path loads.
+    frame();
+    std::array<uint32_t, texture_count> ids{};
+    for (int t = 0; t < texture_count; ++t) ids[t] = graphics->get_texture(texture_name(t))->id;
+    raw = std::make_unique<RawQuads>(ids, per_texture);
+  }
+
+  ~RenderWorld() {
+    raw.reset();
+    render.reset();
+    engine.reset();
+    Engine::destroy_instance();
+    graphics->destroy_context();
+    graphics.reset();
+    Graphics::destroy_instance();
+    std::error_code ignored;
+    std::filesystem::remove_all(art, ignored);
+    spdlog::set_level(spdlog::level::trace);
+  }
+
+  static std::string texture_name(int t) { return "picture_" + std::to_string(t) + ".png"; }
+
+  void frame() {
+    graphics->clear();
+    render->render();
+    graphics->render();
+  }
+
+  std::filesystem::path art;
+  std::shared_ptr<Graphics> graphics;
+  std::shared_ptr<Engine> engine;
+  std::shared_ptr<RenderSystem> render;
+  std::unique_ptr<RawQuads> raw;
+};
+
+void render_frame(benchmark::State& state) {
+  if (!BenchSurface::get()) {
+    state.SkipWithError("no OpenGL 4.3 window (no display?); run under xvfb-run");
+    return;
+  }
+  const int sprites = static_cast<int>(state.range(0));
+  RenderWorld world(sprites);
+  using Clock = std::chrono::steady_clock;
+  std::chrono::duration<double> system_total{0}, walk_total{0}, raw_total{0};
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    world.graphics->clear();
+    world.render->render();
+    const auto walked = Clock::now();
+    world.graphics->render();
+    const auto middle = Clock::now();
+    world.raw->draw();
+    const auto end = Clock::now();
+    system_total += middle - start;
+    walk_total += walked - start;
+    raw_total += end - middle;
+    state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
+  }
+  state.counters["sprites"] = sprites;
+  state.counters["draws"] = world.graphics->frame_draw_count;
+  // The system's walk of the tree and its queued draws, before the frame is drawn.
+  state.counters["walk_ms"] = benchmark::Counter(walk_total.count() * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["raw_ms"] = benchmark::Counter(raw_total.count() * 1e3, benchmark::Counter::kAvgIterations);
+  state.counters["ratio"] = raw_total.count() > 0 ? system_total.count() / raw_total.count() : 0.0;
+  state.SetItemsProcessed(state.iterations() * sprites);
+}
+BENCHMARK(render_frame)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace Corvale
