@@ -54,8 +54,9 @@ int main(int argc, char** argv) {
     }
   } catch (const Corvale::CriticalError&) {
     // Raised by the fatal path in playback and edit modes; its line is logged already.
-    Corvale::flush_logs();
-    return 1;
+    exit_code = 1;
   }
+  Corvale::release_platform();
+  Corvale::flush_logs();
   return exit_code;
 }

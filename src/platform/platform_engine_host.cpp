@@ -135,4 +135,9 @@ void install_graphics_hooks() {
   };
 }
 
+void release_platform() {
+  if (auto graphics = Graphics::existing().lock()) graphics->destroy_context();
+  Window::destroy_instance();
+}
+
 }  // namespace Corvale

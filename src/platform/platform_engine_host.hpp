@@ -32,4 +32,9 @@ class PlatformEngineHost : public EngineHost {
 // the event system, and the engine's Dear ImGui frame flag.
 void install_graphics_hooks();
 
+// Releases the renderer and the window, with their Dear ImGui back ends, while the
+// engine (which owns the Dear ImGui context) still exists. The entry point calls it
+// once the engine has returned; the GL objects go with the process.
+void release_platform();
+
 }  // namespace Corvale

@@ -21,6 +21,7 @@
 #include "systems/input/input_system.hpp"
 #include "systems/input/playback_sink.hpp"
 #include "systems/system_types.hpp"
+#include "utility/filesystem.hpp"
 #include "utility/log.hpp"
 
 #include <GLFW/glfw3.h>
@@ -51,6 +52,8 @@ namespace fs = std::filesystem;
 constexpr const char* role_variable = "CORVALE_ROUND_TRIP_ROLE";
 constexpr const char* journal_variable = "CORVALE_ROUND_TRIP_JOURNAL";
 constexpr const char* log_variable = "CORVALE_ROUND_TRIP_LOG";
+constexpr const char* home_variable = "CORVALE_ROUND_TRIP_HOME";
+constexpr const char* data_variable = "CORVALE_ROUND_TRIP_DATA";
 
 // ---- the child's side: a window without a screen and a probe system ----
 
@@ -230,6 +233,10 @@ void register_probe(const std::string& name_space) { register_type<RoundTripProb
 TEST(RoundTripChild, RunsTheRoleItIsGiven) {
   const char* role = std::getenv(role_variable);
   if (!role) GTEST_SKIP() << "runs only as a child of the round trip";
+  // The parent's temporary home, not the one this test program makes for itself.
+  setenv("HOME", std::getenv(home_variable), 1);
+  setenv("XDG_DATA_HOME", std::getenv(data_variable), 1);
+  filesystem::reset_cached_roots();
   auto& lists = type_list_table();
   lists.engine = {&register_system_types, &register_component_types, &register_probe};
   EngineSettings settings;
@@ -317,8 +324,10 @@ class InputRoundTrip : public ::testing::Test {
   int run_child(const std::string& role, const fs::path& journal) {
     const fs::path self = fs::read_symlink("/proc/self/exe");
     const fs::path folder = stage(role, self);
-    const std::string command = std::string(role_variable) + "=" + role + " " + journal_variable + "='" +
-                                journal.string() + "' " + log_variable + "='" + input_log().string() + "' ./" +
+    // A run that never stops must not hold the test up for ever.
+    const std::string command = "timeout 300 env " + std::string(role_variable) + "=" + role + " " + journal_variable + "='" +
+                                journal.string() + "' " + log_variable + "='" + input_log().string() + "' " + home_variable + "='" +
+                                std::getenv("HOME") + "' " + data_variable + "='" + std::getenv("XDG_DATA_HOME") + "' ./" +
                                 self.filename().string() + " --gtest_filter=RoundTripChild.* --gtest_brief=1";
     return run(folder, command, root_ / (role + ".out"));
   }
@@ -332,7 +341,7 @@ class InputRoundTrip : public ::testing::Test {
 TEST_F(InputRoundTrip, PlaybackReproducesTheRecordedSession) {
   ASSERT_EQ(run_child("record", root_ / "recorded.txt"), 0) << read(root_ / "record.out");
   const std::vector<std::string> log = lines_of(read(input_log()));
-  ASSERT_FALSE(log.empty());
+  ASSERT_FALSE(log.empty()) << read(root_ / "record.out");
   // The records of the session: frames, the window's move before its frame, then the
   // input records of each frame after it.
   EXPECT_THAT(log, ::testing::Contains("W40 30 800 600"));
@@ -374,17 +383,33 @@ TEST_F(InputRoundTrip, PlaybackReproducesTheRecordedSession) {
   EXPECT_EQ(starting_with(played, "window "), starting_with(recorded, "window "));
 }
 
-// The real program plays the same kind of log. It needs the entry point to register
-// the engine's systems and components and to install the window host; until it does,
-// the program loads no input or cursor system and this test says so.
+// The real program, on a real window under Xvfb, plays the recorded log to the same
+// cursor events. It has no probe (that type exists only here), so the one data entry
+// naming it is skipped.
 TEST_F(InputRoundTrip, TheProgramPlaysARecordedLog) {
   ASSERT_EQ(run_child("record", root_ / "recorded.txt"), 0) << read(root_ / "record.out");
+  // Damaged records among the good ones: refused, each with a warning naming it, and
+  // the rest of the log plays as recorded.
+  const std::vector<std::string> damaged = {"B95 0", "B4 9", "A7 0.5 0.5", "B-3 0"};
+  const fs::path played_log = root_ / "damaged.log";
+  {
+    std::ofstream out(played_log);
+    bool inserted = false;
+    for (const auto& line : lines_of(read(input_log()))) {
+      out << line << '\n';
+      if (!inserted && line.rfind("F", 0) == 0) {
+        for (const auto& bad : damaged) out << bad << '\n';
+        inserted = true;
+      }
+    }
+  }
   const fs::path folder = stage("program", CORVALE_BINARY);
   const fs::path output = root_ / "program.out";
-  const int code = run(folder, "xvfb-run -a -s '-screen 0 1280x720x24' ./corvale '" + input_log().string() + "'", output);
+  const int code =
+      run(folder, "timeout 300 xvfb-run -a -s '-screen 0 1280x720x24' ./corvale '" + played_log.string() + "'", output);
   const std::string text = read(output);
-  if (text.find("input_system initialized") == std::string::npos) {
-    GTEST_SKIP() << "corvale registers no input system yet (the entry point installs no type lists)";
+  for (const auto& bad : damaged) {
+    EXPECT_THAT(text, ::testing::ContainsRegex("warning.*" + bad)) << bad;
   }
   EXPECT_EQ(code, 0) << text;
   EXPECT_THAT(text, ::testing::Not(::testing::HasSubstr("Out of sync")));
