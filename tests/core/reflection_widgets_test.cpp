@@ -3,7 +3,10 @@
 #include "core/reflection/builder.hpp"
 #include "core/reflection/editor_widgets.hpp"
 
+#include "support/headless_imgui_frame.hpp"
+
 #include <imgui.h>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -15,25 +18,14 @@ class Widgets : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    context_ = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    io.LogFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-    ImGui::NewFrame();
-    ImGui::Begin("test");
+    frame_ = std::make_unique<HeadlessImGuiFrame>();
   }
   void TearDown() override {
-    ImGui::End();
-    ImGui::Render();
-    ImGui::DestroyContext(context_);
+    frame_.reset();
     editor::widget_hooks() = {};
     EngineTest::TearDown();
   }
-  ImGuiContext* context_ = nullptr;
+  std::unique_ptr<HeadlessImGuiFrame> frame_;
 };
 
 TEST_F(Widgets, BuilderTweakDrawsMembersAndTheTypesExtras) {
