@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the engine's two small sprite sheets as RGBA PNGs: the digit glyphs and the
-pointer. Only the standard library: zlib and struct make the PNG chunks."""
+"""Writes the engine's digit glyph sheet (engine/digits.png) as an RGBA PNG. Only the
+standard library: zlib and struct make the PNG chunks. The pointer sheet
+(engine/pointer.png) is drawn with the game's other pictures by scripts/make_art.sh."""
 import struct, sys, zlib, os
 
 def png(path, width, height, pixels):
@@ -46,49 +47,6 @@ def digits(path):
                         pixels[i:i + 4] = [255, 255, 255, 255]
     png(path, width, height, pixels)
 
-# An arrow, 16 x 16, scaled 2: 'o' outline, 'f' fill.
-ARROW = [
-    'o...............',
-    'oo..............',
-    'ofo.............',
-    'offo............',
-    'offfo...........',
-    'offffo..........',
-    'offfffo.........',
-    'offffffo........',
-    'offfffffo.......',
-    'offffffffo......',
-    'offfffoooo......',
-    'offoffo.........',
-    'oo.offo.........',
-    'o...offo........',
-    '....offo........',
-    '.....oo.........',
-]
-# Fill colours of the frames: default, hovering, harvestable, planting.
-FILLS = [(255, 255, 255), (255, 214, 64), (96, 208, 80), (176, 120, 64)]
-
-# The sheet is drawn centred on the cursor position, so the tip sits at the centre of
-# its frame.
-def pointer(path):
-    cell, scale = 64, 2
-    width, height = cell * len(FILLS), cell
-    pixels = [0] * (width * height * 4)
-    for frame, fill in enumerate(FILLS):
-        for gy, row in enumerate(ARROW):
-            for gx, mark in enumerate(row):
-                if mark == '.':
-                    continue
-                colour = (0, 0, 0) if mark == 'o' else fill
-                for dy in range(scale):
-                    for dx in range(scale):
-                        x = frame * cell + cell // 2 + gx * scale + dx
-                        y = cell // 2 + gy * scale + dy
-                        i = (y * width + x) * 4
-                        pixels[i:i + 4] = [*colour, 255]
-    png(path, width, height, pixels)
-
 if __name__ == '__main__':
     out = sys.argv[1] if len(sys.argv) > 1 else '.'
     digits(os.path.join(out, 'digits.png'))
-    pointer(os.path.join(out, 'pointer.png'))
