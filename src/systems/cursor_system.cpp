@@ -1,7 +1,6 @@
 #include "systems/cursor_system.hpp"
 
 #include "components/collider_component.hpp"
-#include "components/sprite_component.hpp"
 #include "components/sprite_sheet_component.hpp"
 #include "components/transform_component.hpp"
 #include "core/ecs/game_object.hpp"
@@ -62,11 +61,6 @@ bool debug_mode_on() {
   auto debug = lookup::system("debug");
   auto* debug_switch = debug ? dynamic_cast<DebugSwitch*>(debug.get()) : nullptr;
   return debug_switch && debug_switch->enabled;
-}
-
-void swap_hover_picture(Entity& entity) {
-  auto sprite = entity.get_component<SpriteComponent>();
-  if (sprite && !sprite->hover.empty()) std::swap(sprite->image_file, sprite->hover);
 }
 
 }  // namespace
@@ -197,14 +191,10 @@ void CursorSystem::on_unsubscribe(std::shared_ptr<Object> object) {
   if (Engine::get_system<EventSystem>().expired()) return;
   auto game_object = std::dynamic_pointer_cast<GameObject>(object);
   if (!game_object) return;
-  if (hovered.count(game_object)) {
-    // Undo the hover picture that the interface swapped in on enter.
-    swap_hover_picture(*game_object);
-    game_object->for_each_child([](std::shared_ptr<Entity> child) {
-      if (child) swap_hover_picture(*child);
-    });
-    hovered.erase(game_object);
-  }
+  // Undo the hover pictures that the interface showed on enter; nothing when none are
+  // shown, so an exit or an enter still queued for the object cannot swap them twice.
+  hover_pictures.hide(game_object);
+  hovered.erase(game_object);
   pressed.erase(game_object);
   dragged.erase(game_object);
 }

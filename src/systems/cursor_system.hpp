@@ -3,6 +3,7 @@
 #include "core/ecs/system.hpp"
 #include "core/ecs/type.hpp"
 #include "core/reflection/schema.hpp"
+#include "systems/hover_pictures.hpp"
 #include "utility/enums.hpp"
 #include "utility/vector2d.hpp"
 
@@ -67,6 +68,10 @@ class CursorSystem : public Type<System, CursorSystem> {
   std::map<Handle, Vector2D> pressed;
   std::set<Handle> dragged;
   CursorFrames cursors;
+  // The hover pictures that the UI system shows on the objects under the cursor; not
+  // reflected. Kept here, below the UI system, so that an object leaving this system
+  // gets its pictures back even when its hover exit never reaches the UI system.
+  HoverPictures hover_pictures;
 };
 
 }  // namespace Corvale

@@ -1,11 +1,15 @@
 #include "systems/system_types.hpp"
 
 #include "core/reflection/register_type.hpp"
+#include "systems/animation_system.hpp"
 #include "systems/cursor_system.hpp"
 #include "systems/framerate.hpp"
 #include "systems/input/input_system.hpp"
+#include "systems/movement_system.hpp"
 #include "systems/render_system.hpp"
 #include "systems/text_system.hpp"
+#include "systems/transition_system.hpp"
+#include "systems/ui_system.hpp"
 
 namespace Corvale {
 
@@ -14,6 +18,10 @@ void register_system_types(const std::string& name_space) {
   register_type<CursorSystem>(name_space);
   register_type<Framerate>(name_space);
   register_type<RenderSystem>(name_space);
+  register_type<UISystem>(name_space);
+  register_type<AnimationSystem>(name_space);
+  register_type<MovementSystem>(name_space);
+  register_type<TransitionSystem>(name_space);
   register_type<TextSystem>(name_space);
 }
 

@@ -224,18 +224,22 @@ TEST_F(CursorTest, AnObjectLeavingWhileHoveredGetsItsPicturesSwappedBack) {
   auto child = make_object("card_face");
   auto child_sprite = add_component<SpriteComponent>(child);
   object->add_child(child);
+  sprite->image_file = "card.png";
+  sprite->hover = "card_hover.png";
+  child_sprite->image_file = "face.png";
+  child_sprite->hover = "face_hover.png";
   move_to(0.0f, 0.0f);
   // As the interface does on hover enter.
-  sprite->image_file = "card_hover.png";
-  sprite->hover = "card.png";
-  child_sprite->image_file = "face_hover.png";
-  child_sprite->hover = "face.png";
+  system_->hover_pictures.show(object);
+  ASSERT_EQ(sprite->image_file, "card_hover.png");
+  ASSERT_EQ(child_sprite->image_file, "face_hover.png");
   mouse(ButtonState::PRESSED);
 
   system_->unsubscribe(object);
   EXPECT_EQ(sprite->image_file, "card.png");
   EXPECT_EQ(sprite->hover, "card_hover.png");
   EXPECT_EQ(child_sprite->image_file, "face.png");
+  EXPECT_FALSE(system_->hover_pictures.shown(object));
   EXPECT_TRUE(system_->hovered.empty());
   EXPECT_TRUE(system_->pressed.empty());
   EXPECT_THAT(mouse(ButtonState::RELEASED), IsEmpty());
