@@ -8,6 +8,8 @@ find_package(OpenGL REQUIRED)
 pkg_check_modules(RAPIDJSON REQUIRED IMPORTED_TARGET RapidJSON)
 pkg_check_modules(GLEW REQUIRED IMPORTED_TARGET glew)
 pkg_check_modules(LUA REQUIRED IMPORTED_TARGET lua5.4)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(SNDFILE REQUIRED IMPORTED_TARGET sndfile)
 
 # Debian's libimgui.a carries the GLFW and OpenGL3 back ends; it has no CMake package.
 find_library(IMGUI_LIBRARY NAMES imgui REQUIRED)

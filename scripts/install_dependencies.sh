@@ -9,6 +9,7 @@ packages=(
   rapidjson-dev libspdlog-dev libfmt-dev
   libglfw3-dev libglew-dev libimgui-dev libstb-dev
   liblua5.4-dev libsoil-dev
+  libopenal-dev libsndfile1-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
 )
 

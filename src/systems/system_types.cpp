@@ -2,6 +2,7 @@
 
 #include "core/reflection/register_type.hpp"
 #include "systems/animation_system.hpp"
+#include "systems/audio_system.hpp"
 #include "systems/cursor_system.hpp"
 #include "systems/framerate.hpp"
 #include "systems/input/input_system.hpp"
@@ -16,6 +17,7 @@ namespace Corvale {
 void register_system_types(const std::string& name_space) {
   register_type<InputSystem>(name_space);
   register_type<CursorSystem>(name_space);
+  register_type<AudioSystem>(name_space);
   register_type<Framerate>(name_space);
   register_type<RenderSystem>(name_space);
   register_type<UISystem>(name_space);
