@@ -7,6 +7,7 @@
 #include "systems/framerate.hpp"
 #include "systems/input/input_system.hpp"
 #include "systems/movement_system.hpp"
+#include "systems/particle_system.hpp"
 #include "systems/render_system.hpp"
 #include "systems/text_system.hpp"
 #include "systems/transition_system.hpp"
@@ -25,6 +26,7 @@ void register_system_types(const std::string& name_space) {
   register_type<MovementSystem>(name_space);
   register_type<TransitionSystem>(name_space);
   register_type<TextSystem>(name_space);
+  register_type<ParticleSystem>(name_space);
 }
 
 }  // namespace Corvale
