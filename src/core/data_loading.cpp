@@ -24,4 +24,25 @@ json::Document read_data_file(const std::string& path) {
   return json::read(filesystem::to_utf8(filesystem::resolve(PathRoot::data, path)));
 }
 
+json::Document read_top_data_file(const std::string& path, std::string_view what, std::string_view key,
+                                  const std::string& config_path) {
+  json::Document empty;
+  empty.SetObject();
+  if (path.empty()) {
+    log_error(log_category(), "No {} is loaded: the engine configuration {} names none (\"{}\")", what,
+              json::printable_utf8(config_path), key);
+    return empty;
+  }
+  json::ReadResult result = json::read_file(path);
+  if (result.document.IsObject()) return std::move(result.document);
+  if (result.status == json::ReadStatus::ok) {
+    log_error(log_category(), "Nothing of the {} {} is loaded: it holds {} where an object should be", what,
+              json::printable_utf8(path), json::kind_of(result.document));
+  } else {
+    log_error(log_category(), "Nothing of the {} {} is loaded: it is damaged ({})", what, json::printable_utf8(path),
+              result.problem);
+  }
+  return empty;
+}
+
 }  // namespace Corvale::loading

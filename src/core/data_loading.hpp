@@ -29,11 +29,17 @@ std::shared_ptr<T> load_inline_entry(const json::Value& entry, const std::string
 // Why an entry made nothing, for the log.
 std::string describe_entry(const json::Value& entry);
 json::Document read_data_file(const std::string& path);
+// Reads one of the two data files (the engine's or the game's), by its path as
+// configured. Anything but an object is said: a path the configuration does not give,
+// a damaged file, or a file that holds an array or null; it then loads as empty.
+json::Document read_top_data_file(const std::string& path, std::string_view what, std::string_view key,
+                                  const std::string& config_path);
 
 template <class T>
 std::shared_ptr<T> load_object_file(const std::string& path, const std::string& name_space, std::string_view kind) {
   if (path.empty()) return nullptr;
   const json::Document document = read_data_file(path);
+  json::SourceFile source(path);
   auto object = Engine::create_from_json<T>(document).lock();
   if (!object) {
     log_warn(log_category(), "Skipping {}: it holds no {} ({})", path, kind, describe_entry(document));
@@ -45,6 +51,7 @@ std::shared_ptr<T> load_object_file(const std::string& path, const std::string& 
 
 template <class T>
 std::shared_ptr<T> load_inline_entry(const json::Value& entry, const std::string& file, std::string_view kind) {
+  json::SourceFile source(file);
   auto object = Engine::create_from_json<T>(entry).lock();
   if (!object) log_warn(log_category(), "Skipping an entry of {}: it makes no {} ({})", file, kind, describe_entry(entry));
   return object;

@@ -15,7 +15,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <thread>
 #include <csignal>
 #include <filesystem>
 
@@ -27,7 +30,12 @@ namespace {
 
 constexpr int messages_per_pass = 10;
 // Playback holds a frame while it runs further ahead of the recording than this.
-constexpr double playback_lead_limit = 0.01;
+constexpr int64_t playback_lead_limit_ns = 10000000;
+// The longest single sleep of the playback's hold, so that messages (a closed window)
+// and stop requests are seen while it waits.
+constexpr int64_t playback_sleep_slice_ns = 10000000;
+// A pass shorter than this share of the frame period was not held by presenting.
+constexpr int64_t pacing_share_percent = 90;
 
 std::shared_ptr<Engine>& engine_instance() {
   static std::shared_ptr<Engine> instance;
@@ -45,9 +53,15 @@ float seconds_between(int64_t from, int64_t to) { return static_cast<float>(to -
 
 float clamp_step(float elapsed) { return elapsed > Engine::max_step ? Engine::max_step : elapsed; }
 
+void real_sleep(int64_t duration) {
+  if (duration > 0) std::this_thread::sleep_for(std::chrono::nanoseconds(duration));
+}
+
+int64_t nanoseconds_of(float seconds) { return static_cast<int64_t>(std::llround(static_cast<double>(seconds) * 1e9)); }
+
 }  // namespace
 
-Engine::Engine() : host_(std::make_shared<EngineHost>()), clock_(steady_now_ns) {}
+Engine::Engine() : host_(std::make_shared<EngineHost>()), clock_(steady_now_ns), sleeper_(real_sleep) {}
 
 Engine::~Engine() {
   if (imgui_context_) ImGui::DestroyContext(imgui_context_);
@@ -69,7 +83,23 @@ void Engine::set_host(std::shared_ptr<EngineHost> host) {
 
 void Engine::set_clock(Clock clock) { clock_ = clock ? std::move(clock) : Clock(steady_now_ns); }
 
+void Engine::set_sleeper(Sleeper sleeper) { sleeper_ = sleeper ? std::move(sleeper) : Sleeper(real_sleep); }
+
+void Engine::sleep_ns(int64_t duration) const {
+  if (duration > 0) sleeper_(duration);
+}
+
 void Engine::request_stop_from_signal() { stop_signal = 1; }
+
+void Engine::pace(int64_t previous, int64_t& stamp) {
+  const int64_t period = host_->frame_period_ns();
+  if (period <= 0) return;
+  const int64_t elapsed = stamp - previous;
+  if (elapsed < 0 || elapsed * 100 >= period * pacing_share_percent) return;
+  sleep_ns(period - elapsed);
+  // A late wake-up shows in the next pass's elapsed time, so no time is lost.
+  stamp = previous + period;
+}
 
 std::string Engine::get_game_json_path() const { return game_json_path; }
 
@@ -157,7 +187,8 @@ void Engine::pump_messages() {
 
 void Engine::standard_loop(int64_t previous) {
   while (running || shutdown_delay > 0.0f) {
-    const int64_t stamp = now();
+    int64_t stamp = now();
+    pace(previous, stamp);
     const float elapsed = seconds_between(previous, stamp);
     previous = stamp;
     if (!running) shutdown_delay -= elapsed;
@@ -171,7 +202,6 @@ void Engine::standard_loop(int64_t previous) {
     }
     // A reload in a recording would not be played back, so only play runs it.
     if (mode == EngineMode::play) run_pending_action(previous);
-    if (!host_->window_open()) host_->idle();
   }
 }
 
@@ -191,7 +221,8 @@ void Engine::edit_setup() {
 
 void Engine::edit_loop(int64_t previous) {
   while (running || shutdown_delay > 0.0f) {
-    const int64_t stamp = now();
+    int64_t stamp = now();
+    pace(previous, stamp);
     const float elapsed = seconds_between(previous, stamp);
     previous = stamp;
     if (!running) shutdown_delay -= elapsed;
@@ -202,7 +233,6 @@ void Engine::edit_loop(int64_t previous) {
       ++frame_count;
       run_pending_action(previous);
     }
-    if (!host_->window_open()) host_->idle();
   }
 }
 
@@ -215,6 +245,12 @@ void Engine::run_pending_action(int64_t& previous) {
   auto action = pending_action;
   action();
   pending_action = nullptr;
+  // The reload made a new debug system, switched off; edit mode keeps the editor shown
+  // by switching it on again. Without a debug system there is nothing to switch.
+  if (mode == EngineMode::edit) {
+    auto debug = system_named("debug");
+    if (auto* debug_switch = dynamic_cast<DebugSwitch*>(debug.get())) debug_switch->enabled = true;
+  }
   previous = now();
 }
 
@@ -226,7 +262,9 @@ int Engine::playback_loop(int64_t reference) {
   }
   const std::vector<std::string> lines = filesystem::read_lines(PathRoot::none, path);
   uint64_t frame_records = 0;
-  float lead = 0.0f;
+  // Recorded time played so far minus real time passed, in integer nanoseconds: a
+  // float would round the loop's own small steps away once the lead is large.
+  int64_t lead_ns = 0;
   for (const std::string& line : lines) {
     uint64_t frame = 0;
     bool frame_record = false;
@@ -238,7 +276,7 @@ int Engine::playback_loop(int64_t reference) {
       frame_count = frame;
     }
     const int64_t stamp = now();
-    lead += step - seconds_between(reference, stamp);
+    lead_ns += nanoseconds_of(step) - (stamp - reference);
     reference = stamp;
     if (!running) shutdown_delay -= step;
     pump_messages();
@@ -246,11 +284,7 @@ int Engine::playback_loop(int64_t reference) {
       on_update(clamp_step(step));
       on_render();
       ++frame_count;
-      while (static_cast<double>(lead) > playback_lead_limit) {
-        const int64_t later = now();
-        lead -= seconds_between(reference, later);
-        reference = later;
-      }
+      playback_wait(lead_ns, reference);
     }
   }
   if (frame_records == 0) {
@@ -258,6 +292,18 @@ int Engine::playback_loop(int64_t reference) {
     return 1;
   }
   return 0;
+}
+
+void Engine::playback_wait(int64_t& lead_ns, int64_t& reference) {
+  // A stop request (the window closed, Ctrl+C, SIGTERM) ends the wait; the rest of
+  // the recording then plays without holding its frames.
+  while (lead_ns > playback_lead_limit_ns && running && !stop_signal) {
+    sleep_ns(std::min(lead_ns - playback_lead_limit_ns, playback_sleep_slice_ns));
+    pump_messages();
+    const int64_t later = now();
+    lead_ns -= later - reference;
+    reference = later;
+  }
 }
 
 float Engine::interpret_recording_line(const std::string& line, uint64_t& frame, bool& frame_record) {

@@ -64,6 +64,11 @@ class Engine {
   void set_host(std::shared_ptr<EngineHost> host);
   EngineHost& host() { return *host_; }
   void set_clock(Clock clock);
+  // How the loops wait, given nanoseconds: the playback's hold on a frame and the
+  // pacing of the other loops. A real sleep unless a test installs its own.
+  using Sleeper = std::function<void(int64_t)>;
+  void set_sleeper(Sleeper sleeper);
+  void sleep_ns(int64_t duration) const;
   int64_t now() const { return clock_(); }
   // Safe inside a signal handler: the loop asks the engine to stop at its next pass.
   static void request_stop_from_signal();
@@ -148,6 +153,12 @@ class Engine {
   void edit_setup();
   void edit_loop(int64_t previous);
   int playback_loop(int64_t reference);
+  // Holds a played frame while the playback runs ahead of the recording by more than
+  // the limit: sleeps, pumps the window's messages, and ends early on a stop request.
+  void playback_wait(int64_t& lead_ns, int64_t& reference);
+  // Sleeps out the rest of the frame period when a pass came in well under it (the
+  // frame was not held by presenting); the stamp then moves to the period's end.
+  void pace(int64_t previous, int64_t& stamp);
   // Runs the pending action between frames; the next step starts after it.
   void run_pending_action(int64_t& previous);
   void write_persistent_store();
@@ -158,6 +169,7 @@ class Engine {
 
   std::shared_ptr<EngineHost> host_;
   Clock clock_;
+  Sleeper sleeper_;
   // Dear ImGui keeps pointers to these, so they live as long as its context.
   std::string imgui_ini_path_;
   std::string imgui_log_path_;

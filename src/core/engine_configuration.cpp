@@ -56,7 +56,15 @@ void Engine::on_start() {
   log_info(log_category(), "Engine starting; Pulling critical data");
 
   if (settings.config_path.empty()) settings.config_path = default_config_path;
-  const json::Document config = json::read(settings.config_path);
+  json::ReadResult read = json::read_file(settings.config_path);
+  if (read.status == json::ReadStatus::damaged || read.status == json::ReadStatus::unreadable) {
+    log_error(log_category(), "The engine configuration {} is damaged ({}); the engine starts with its defaults",
+              json::printable_utf8(settings.config_path), read.problem);
+  } else if (read.status == json::ReadStatus::ok && !read.document.IsObject()) {
+    log_error(log_category(), "The engine configuration {} holds {} where an object should be; the engine starts "
+              "with its defaults", json::printable_utf8(settings.config_path), json::kind_of(read.document));
+  }
+  const json::Document config = std::move(read.document);
 
   ecs_path = string_member(config, "ecs");
   game_json_path = string_member(config, "game_json");

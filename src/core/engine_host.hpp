@@ -2,6 +2,7 @@
 
 #include "core/engine_settings.hpp"
 
+#include <cstdint>
 #include <map>
 #include <string>
 
@@ -52,8 +53,14 @@ class EngineHost {
   // Draws the queue and the Dear ImGui frame, presents, and clears imgui_frame_started.
   virtual void render_frame() {}
 
-  // Called once per pass of the play and edit loops when no window presented a frame.
-  // Nothing paces a headless loop, so the default rests for about one frame.
+  // The loop's frame period in nanoseconds. Where presenting does not block (a hidden
+  // window, no window at all, a driver without vertical sync) the play, record and
+  // edit loops sleep so that a pass takes at least about this long; 0 turns the
+  // pacing off. One frame at 60 Hz unless the host knows its display's rate.
+  virtual int64_t frame_period_ns() { return 16666667; }
+
+  // Rests for about one frame. The engine no longer calls it (its loops pace
+  // themselves by frame_period_ns); kept for the hosts that override it.
   virtual void idle();
 };
 

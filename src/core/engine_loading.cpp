@@ -36,7 +36,11 @@ void load_scene(const json::Value& entry, int32_t& layer) {
   if (name.empty()) return;
   const std::string folder = "engine/scenes/" + name;
   if (!filesystem::is_file(PathRoot::data, folder + ".json")) return;
-  auto scene = Engine::create_from_json<Scene>(loading::read_data_file(folder + ".json")).lock();
+  std::shared_ptr<Scene> scene;
+  {
+    json::SourceFile source(folder + ".json");
+    scene = Engine::create_from_json<Scene>(loading::read_data_file(folder + ".json")).lock();
+  }
   if (!scene) {
     log_warn(log_category(), "Skipping the scene {}: {}.json holds no scene", name, folder);
     return;
@@ -54,6 +58,7 @@ void load_scene(const json::Value& entry, int32_t& layer) {
   for (const std::string& file : files) {
     const std::string path = folder + "/" + file;
     const json::Document document = loading::read_data_file(path);
+    json::SourceFile source(path);
     auto entity = Engine::create_from_json<Entity>(document).lock();
     if (!entity) {
       log_warn(log_category(), "Skipping {}: it holds no entity ({})", path, loading::describe_entry(document));
@@ -77,8 +82,10 @@ void Engine::on_load() {
     if (registry) registry->clear(category == "system" ? "editor" : "");
   }
 
-  const json::Document engine_data = json::read(ecs_path);
-  const json::Document game_data = json::read(game_json_path);
+  const json::Document engine_data =
+      loading::read_top_data_file(ecs_path, "engine data file", "ecs", settings.config_path);
+  const json::Document game_data =
+      loading::read_top_data_file(game_json_path, "game data file", "game_json", settings.config_path);
 
   log_info(log_category(), "Loading component archetypes...");
   load_engine_archetypes<Component>(engine_data, "component", "component");

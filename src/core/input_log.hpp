@@ -35,7 +35,12 @@ struct Record {
   std::string problem;  // why a refused record was refused
 };
 
+// Reads a line: its numbers with from_chars, so that a number beyond its field's range
+// is refused instead of wrapping, and a frame step beyond a minute is refused too.
 Record parse(const std::string& line);
+
+// The longest frame step a recording may hold, in seconds.
+inline constexpr float max_step_seconds = 60.0f;
 
 std::string frame_record(uint64_t frame, float elapsed);
 std::string button_record(int button, int state);

@@ -4,6 +4,8 @@
 #include "utility/filesystem.hpp"
 
 #include <chrono>
+#include <filesystem>
+#include <system_error>
 #include <utility>
 
 namespace Corvale {
@@ -32,14 +34,59 @@ std::function<int64_t()>& clock_source() {
 }  // namespace
 
 Persistent::Persistent() {
-  const std::string path = filesystem::to_utf8(filesystem::resolve(PathRoot::appdata, store_file));
-  const json::Document document = json::read(path);
-  // Only a store that reads back is worth keeping: a damaged file must not replace
-  // the last good backup.
-  if (document.IsObject() && filesystem::is_file(PathRoot::appdata, store_file)) {
+  const std::filesystem::path file = filesystem::resolve(PathRoot::appdata, store_file);
+  const std::string path = filesystem::to_utf8(file);
+  json::ReadResult result = json::read_file(path);
+  if (result.status == json::ReadStatus::missing) return;  // the first run
+  if (result.status == json::ReadStatus::ok && result.document.IsObject()) {
+    // Only a store that reads back is worth keeping as the backup.
     filesystem::backup(PathRoot::appdata, store_file);
+    data_ = json::get<std::map<std::string, std::string>>(result.document, {});
+    return;
   }
-  data_ = json::get<std::map<std::string, std::string>>(document, {});
+
+  // Damaged (no JSON, or no object) or unreadable: the file is kept aside untouched,
+  // so the settings in it are not lost, and the store starts from the backup.
+  const std::string reason = !result.problem.empty() ? result.problem : std::string("it holds no JSON object");
+  std::string aside = set_aside(file);
+  if (aside.empty()) {
+    write_refused_ = true;
+    log_error(log_category(), "The settings file {} cannot be read ({}) nor be kept aside; the settings of this run "
+              "will not be written", json::printable_utf8(path), reason);
+  } else {
+    log_warn(log_category(), "The settings file {} is damaged ({}); it is kept as {}", json::printable_utf8(path),
+             reason, json::printable_utf8(aside));
+  }
+  const std::string backup_path = path + ".backup";
+  if (!filesystem::is_file(PathRoot::none, backup_path)) {
+    log_warn(log_category(), "There is no backup of the settings; starting from the defaults");
+    return;
+  }
+  json::ReadResult backup = json::read_file(backup_path);
+  if (backup.status == json::ReadStatus::ok && backup.document.IsObject()) {
+    data_ = json::get<std::map<std::string, std::string>>(backup.document, {});
+    log_warn(log_category(), "Starting from the backup of the settings, {}", json::printable_utf8(backup_path));
+  } else {
+    log_warn(log_category(), "The backup of the settings, {}, is damaged too; starting from the defaults",
+             json::printable_utf8(backup_path));
+  }
+}
+
+std::string Persistent::set_aside(const std::filesystem::path& file) {
+  // The first free name among ".damaged", ".damaged.2", ...; older damaged files stay.
+  for (int n = 1; n <= 100; ++n) {
+    std::filesystem::path aside = file;
+    aside += damaged_suffix;
+    if (n > 1) aside += "." + std::to_string(n);
+    std::error_code error;
+    if (std::filesystem::symlink_status(aside, error).type() != std::filesystem::file_type::not_found && n < 100) {
+      continue;
+    }
+    std::filesystem::rename(file, aside, error);
+    if (error) return {};
+    return filesystem::to_utf8(aside);
+  }
+  return {};
 }
 
 Persistent& Persistent::instance() {
@@ -62,7 +109,8 @@ void Persistent::store_text(const std::string& key, std::string text) { instance
 
 bool Persistent::parse_stored(const std::string& text, json::Document& document) {
   document = json::parse(text);
-  return !document.HasParseError();
+  // A text that does not parse gives a null document (no stored value is null).
+  return !document.IsNull();
 }
 
 void Persistent::write(bool force) {
@@ -84,6 +132,7 @@ void Persistent::write(bool force) {
                                    }});
     return;
   }
+  if (self.write_refused_) return;
   log_info(log_category(), "Writing to Persistent File");
   json::Tokens tokens;
   json::write(tokens, self.data_);

@@ -4,6 +4,7 @@
 #include "utility/log.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -26,6 +27,9 @@ class Persistent {
   static void set(const std::string& key, const T& value);
 
   static void write(bool force);
+  // The suffix a damaged or unreadable "persistent.json" is renamed with (".damaged",
+  // then ".damaged.2" and so on when older ones are kept).
+  static constexpr const char* damaged_suffix = ".damaged";
   // Whether the store was opened in this run; asking does not open it.
   static bool is_open();
 
@@ -40,12 +44,18 @@ class Persistent {
   static void store_text(const std::string& key, std::string text);
   // The parsed stored value, when it has the JSON kind that T reads.
   static bool parse_stored(const std::string& text, json::Document& document);
+  // Renames a damaged file to the first free damaged name; that name, or empty when
+  // the file could not be renamed.
+  static std::string set_aside(const std::filesystem::path& file);
 
   std::map<std::string, std::string> data_;
   // Alive while the deferred write waits in the engine's timers; if the engine drops
   // its timers, the token dies with the callback and a new write can be scheduled.
   std::weak_ptr<bool> pending_;
   int64_t last_write_ns_ = 0;
+  // Set when the file on disk could neither be read nor kept aside: writing would
+  // replace settings that may still be good, so this run writes nothing.
+  bool write_refused_ = false;
 };
 
 namespace persistent_detail {

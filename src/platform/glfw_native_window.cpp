@@ -1,6 +1,9 @@
 #include "platform/glfw_native_window.hpp"
 
+#include "core/persistent.hpp"
 #include "utility/log.hpp"
+
+#include <dlfcn.h>
 
 // GLEW must come before any other OpenGL header, GLFW's included.
 #include <GL/glew.h>
@@ -9,10 +12,38 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace Corvale {
 
 namespace {
+
+// Xlib's handler for a lost display connection (the X server ended, the session
+// closed). Xlib would exit from inside itself without flushing anything; this one
+// writes what must not be lost first, and ends the process without running the
+// destructors that would talk to the dead display again.
+int on_display_lost(void* /*display*/) {
+  log_error(log_category(), "The display connection was lost; writing the logs and the settings before ending");
+  flush_logs();
+  try {
+    if (Persistent::is_open()) Persistent::write(true);
+  } catch (...) {
+    // Ending is all that is left; the logs are written.
+  }
+  flush_logs();
+  std::_Exit(1);
+}
+
+// Installed through the loaded libX11, so no X11 header or link is needed; on a
+// display without Xlib (Wayland) nothing is installed.
+void install_display_loss_handler() {
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  void* library = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  void* symbol = library ? dlsym(library, "XSetIOErrorHandler") : dlsym(RTLD_DEFAULT, "XSetIOErrorHandler");
+  if (symbol) reinterpret_cast<SetIoErrorHandler>(symbol)(on_display_lost);
+  if (library) dlclose(library);
+}
 
 void report_glfw_error(int code, const char* description) {
   log_error(log_category(), "GLFW error 0x{:x}: {}", code, description ? description : "");
@@ -30,6 +61,7 @@ bool initialise_glfw() {
     return false;
   }
   initialised = true;
+  install_display_loss_handler();
   return true;
 }
 
@@ -100,6 +132,9 @@ std::unique_ptr<GlfwNativeWindow> GlfwNativeWindow::create(std::optional<WindowR
   std::unique_ptr<GlfwNativeWindow> result(new GlfwNativeWindow(window, queue));
   result->make_current();
   if (!load_gl_entry_points()) return nullptr;
+  // Vertical sync: presenting waits for the display, which paces the main loop. Some
+  // drivers (and Xvfb) still present at once; the engine then sleeps to the period.
+  glfwSwapInterval(1);
   if (placement) result->set_position(placement->left, placement->top);
   result->install_callbacks();
   return result;
@@ -207,6 +242,13 @@ void GlfwNativeWindow::init_imgui_backend() {
   if (imgui_backend_ || !ImGui::GetCurrentContext()) return;
   // Our own callbacks stay installed and hand Dear ImGui its share.
   imgui_backend_ = ImGui_ImplGlfw_InitForOpenGL(window_, false);
+}
+
+int GlfwNativeWindow::refresh_rate() const {
+  if (GLFWmonitor* monitor = glfwGetPrimaryMonitor()) {
+    if (const GLFWvidmode* mode = glfwGetVideoMode(monitor)) return mode->refreshRate;
+  }
+  return 0;
 }
 
 bool GlfwNativeWindow::imgui_receives_input() const {

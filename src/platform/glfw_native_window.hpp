@@ -47,6 +47,7 @@ class GlfwNativeWindow : public NativeWindow {
   bool should_close() const override;
   void poll_events() override;
   void init_imgui_backend() override;
+  int refresh_rate() const override;
 
   GLFWwindow* handle() const { return window_; }
 

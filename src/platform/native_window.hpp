@@ -47,6 +47,8 @@ class NativeWindow {
   virtual void poll_events() = 0;
   // Dear ImGui's platform back end on this window: from now on input reaches it.
   virtual void init_imgui_backend() = 0;
+  // The primary screen's refresh rate in Hz; 0 when it is not known.
+  virtual int refresh_rate() const { return 0; }
 };
 
 }  // namespace Corvale

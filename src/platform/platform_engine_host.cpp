@@ -118,6 +118,14 @@ void PlatformEngineHost::idle() {
   if (!window_open()) EngineHost::idle();
 }
 
+int64_t PlatformEngineHost::frame_period_ns() {
+  PlatformWindow* platform = open_platform_window();
+  const int rate = platform && platform->native ? platform->native->refresh_rate() : 0;
+  // A rate beyond any display's would make the pacing pointless; 60 Hz serves then.
+  if (rate <= 0 || rate > 1000) return EngineHost::frame_period_ns();
+  return 1000000000LL / rate;
+}
+
 void install_graphics_hooks() {
   GraphicsHooks& hooks = graphics_hooks();
   hooks.game_time = []() -> std::optional<float> {
@@ -136,7 +144,10 @@ void install_graphics_hooks() {
 }
 
 void release_platform() {
+  // The renderer's GL objects go first, while the window still holds the context;
+  // then the renderer itself, and only then the window with the context.
   if (auto graphics = Graphics::existing().lock()) graphics->destroy_context();
+  Graphics::destroy_instance();
   Window::destroy_instance();
 }
 

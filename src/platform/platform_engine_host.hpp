@@ -26,6 +26,8 @@ class PlatformEngineHost : public EngineHost {
   void clear_frame() override;
   void render_frame() override;
   void idle() override;
+  // One frame at the primary screen's refresh rate (60 Hz when it is not known).
+  int64_t frame_period_ns() override;
 };
 
 // Points the renderer's hooks at the engine: game time, "on_loading_finish" through

@@ -5,7 +5,10 @@
 
 #include <rapidjson/error/en.h>
 
+#include <fmt/format.h>
+
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -16,17 +19,180 @@ namespace Corvale::json {
 
 namespace {
 
-// Comments as white space; no trailing commas; numbers exactly as written.
-constexpr unsigned parse_flags = rapidjson::kParseCommentsFlag | rapidjson::kParseFullPrecisionFlag;
+// Comments as white space; no trailing commas. The reader runs iteratively (no
+// recursion per level), validates UTF-8 and hands numbers over as their text: its own
+// conversion mis-reads some numbers and crashes on others, so from_chars converts them.
+constexpr unsigned parse_flags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag |
+                                 rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
 
-// Parses into the document; on an error logs it against the source and leaves null.
-void parse_into(Document& document, std::string_view text, std::string_view source) {
-  document.Parse<parse_flags>(text.data(), text.size());
-  if (document.HasParseError()) {
-    log_warn(log_category(), "JSON Parsing error detected in {}: {}", source,
-             rapidjson::GetParseError_En(document.GetParseError()));
-    document.SetNull();
+// The decimal exponent of a number's leading non-zero digit, for telling an overflow
+// from an underflow; only its sign matters.
+long long magnitude_of(std::string_view text) {
+  std::size_t i = (!text.empty() && (text[0] == '-' || text[0] == '+')) ? 1 : 0;
+  long long integer_digits = 0;
+  long long position = 0;  // of the leading non-zero digit, in digits after the point
+  bool found = false;
+  bool fraction = false;
+  long long fraction_digits = 0;
+  for (; i < text.size() && text[i] != 'e' && text[i] != 'E'; ++i) {
+    const char c = text[i];
+    if (c == '.') {
+      fraction = true;
+      continue;
+    }
+    if (fraction) ++fraction_digits;
+    else ++integer_digits;
+    if (!found && c != '0') {
+      found = true;
+      position = fraction ? -fraction_digits : integer_digits;
+    }
   }
+  if (!found) return -1;
+  // The leading digit's exponent: integer digits after it, or its place after the point.
+  long long lead = position > 0 ? integer_digits - position : position;
+  long long exponent = 0;
+  if (i < text.size()) {
+    std::size_t e = i + 1;
+    bool negative = false;
+    if (e < text.size() && (text[e] == '+' || text[e] == '-')) negative = text[e++] == '-';
+    for (; e < text.size(); ++e) {
+      if (exponent < 1000000000LL) exponent = exponent * 10 + (text[e] - '0');
+    }
+    if (negative) exponent = -exponent;
+  }
+  return lead + exponent;
+}
+
+// Forwards the reader's events to the document, converting numbers and bounding depth.
+class DocumentFiller {
+ public:
+  explicit DocumentFiller(Document& document) : document_(document) {}
+
+  bool Null() { return document_.Null(); }
+  bool Bool(bool b) { return document_.Bool(b); }
+  bool Int(int i) { return document_.Int(i); }
+  bool Uint(unsigned i) { return document_.Uint(i); }
+  bool Int64(int64_t i) { return document_.Int64(i); }
+  bool Uint64(uint64_t i) { return document_.Uint64(i); }
+  bool Double(double d) { return document_.Double(d); }
+  // The reader checks the bytes of the text; an escape can still decode to a lone
+  // surrogate ("\udc00"), which it turns into bytes that are no UTF-8.
+  bool String(const char* text, rapidjson::SizeType length, bool copy) {
+    return checked(text, length) && document_.String(text, length, copy);
+  }
+  bool Key(const char* text, rapidjson::SizeType length, bool copy) {
+    return checked(text, length) && document_.Key(text, length, copy);
+  }
+  bool StartObject() { return enter() && document_.StartObject(); }
+  bool EndObject(rapidjson::SizeType members) {
+    --depth_;
+    return document_.EndObject(members);
+  }
+  bool StartArray() { return enter() && document_.StartArray(); }
+  bool EndArray(rapidjson::SizeType elements) {
+    --depth_;
+    return document_.EndArray(elements);
+  }
+
+  bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    const char* end = text + length;
+    const std::string_view number(text, length);
+    if (number.find_first_of(".eE") == std::string_view::npos) {
+      // Integers stay exact; only one beyond 64 bits becomes a double.
+      if (number.front() == '-') {
+        int64_t value = 0;
+        auto result = std::from_chars(text, end, value);
+        if (result.ec == std::errc() && result.ptr == end) return document_.Int64(value);
+      } else {
+        uint64_t value = 0;
+        auto result = std::from_chars(text, end, value);
+        if (result.ec == std::errc() && result.ptr == end) return document_.Uint64(value);
+      }
+    }
+    double value = 0.0;
+    auto result = std::from_chars(text, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+      if (magnitude_of(number) > 0) {
+        problem_ = "Number too big to be stored in double.";
+        return false;
+      }
+      // Closer to zero than the smallest double: zero, with its sign.
+      value = number.front() == '-' ? -0.0 : 0.0;
+    } else if (result.ec != std::errc() || result.ptr != end) {
+      problem_ = "Invalid value.";
+      return false;
+    }
+    return document_.Double(value);
+  }
+
+  bool checked(const char* text, rapidjson::SizeType length) {
+    if (valid_utf8(std::string_view(text, length))) return true;
+    problem_ = "A string holds an escaped surrogate that pairs with none.";
+    return false;
+  }
+
+  // Why the filler stopped the reader; empty when it did not.
+  const std::string& problem() const { return problem_; }
+
+ private:
+  bool enter() {
+    if (++depth_ <= max_depth) return true;
+    problem_ = fmt::format("Objects and arrays nested deeper than {} levels.", max_depth);
+    return false;
+  }
+
+  Document& document_;
+  std::size_t depth_ = 0;
+  std::string problem_;
+};
+
+// A text stream that knows its length, so that a NUL byte inside the text is seen.
+struct LengthStream {
+  using Ch = char;
+  LengthStream(const char* text, std::size_t size) : begin(text), current(text), end(text + size) {}
+  Ch Peek() const { return current < end ? *current : '\0'; }
+  Ch Take() { return current < end ? *current++ : '\0'; }
+  std::size_t Tell() const { return static_cast<std::size_t>(current - begin); }
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
+  const char* begin;
+  const char* current;
+  const char* end;
+};
+
+// Parses into the document; on an error returns the message with its offset and
+// leaves the document null.
+std::string parse_text(Document& document, std::string_view text) {
+  LengthStream stream(text.data(), text.size());
+  rapidjson::Reader reader;
+  DocumentFiller filler(document);
+  rapidjson::ParseResult result;
+  auto generate = [&](Document& handler) {
+    (void)handler;
+    result = reader.Parse<parse_flags>(stream, filler);
+    return !result.IsError();
+  };
+  document.Populate(generate);
+  std::string problem;
+  if (result.IsError()) {
+    problem = filler.problem().empty() ? rapidjson::GetParseError_En(result.Code()) : filler.problem();
+    problem += fmt::format(" (at byte {})", result.Offset());
+  } else if (stream.Tell() < text.size()) {
+    // The reader takes a NUL byte for the end of the text.
+    problem = fmt::format("A NUL byte where the text should end. (at byte {})", stream.Tell());
+  }
+  if (!problem.empty()) document.SetNull();
+  return problem;
+}
+
+std::string parse_into(Document& document, std::string_view text, std::string_view source) {
+  std::string problem = parse_text(document, text);
+  if (!problem.empty()) {
+    log_warn(log_category(), "JSON Parsing error detected in {}: {}", printable_utf8(source), problem);
+  }
+  return problem;
 }
 
 // True when the text reads back to exactly this float, both as a float and along
@@ -62,24 +228,29 @@ void append_escaped(std::string& out, unsigned char c) {
 
 }  // namespace
 
-Document read(const std::string& path) {
-  Document document;
+ReadResult read_file(const std::string& path) {
+  ReadResult result;
+  Document& document = result.document;
   const std::filesystem::path file(path);
   std::error_code error;
   const bool exists = std::filesystem::exists(file, error);
   if (error) {
-    log_error(log_category(), "Could not check json file {}: {}", path, error.message());
+    log_error(log_category(), "Could not check json file {}: {}", printable_utf8(path), error.message());
     document.SetObject();
-    return document;
+    result.status = ReadStatus::unreadable;
+    result.problem = error.message();
+    return result;
   }
   if (!exists) {
-    log_error(log_category(), "Attempted to read json from missing file: {}", path);
+    log_error(log_category(), "Attempted to read json from missing file: {}", printable_utf8(path));
     document.SetObject();
-    return document;
+    result.status = ReadStatus::missing;
+    return result;
   }
   // A file that cannot be read (a folder, no permission) parses as empty input and
   // reports that.
   std::string text;
+  bool readable = false;
   if (std::filesystem::is_regular_file(file, error)) {
     try {
       std::ifstream stream(file, std::ios::binary | std::ios::ate);
@@ -91,19 +262,118 @@ Document read(const std::string& path) {
           stream.read(text.data(), size);
           text.resize(static_cast<std::size_t>(stream.gcount()));
         }
+        readable = !stream.bad();
       }
     } catch (const std::exception&) {
       text.clear();
+      readable = false;
     }
   }
-  parse_into(document, text, path);
-  return document;
+  result.problem = parse_into(document, text, path);
+  if (!readable) {
+    result.status = ReadStatus::unreadable;
+    if (result.problem.empty()) result.problem = "the file could not be read";
+  } else if (!result.problem.empty()) {
+    result.status = ReadStatus::damaged;
+  }
+  return result;
 }
+
+Document read(const std::string& path) { return std::move(read_file(path).document); }
 
 Document parse(std::string_view text) {
   Document document;
   parse_into(document, text, text);
   return document;
+}
+
+namespace {
+thread_local const SourceFile* innermost_source = nullptr;
+thread_local ProblemScope* innermost_problems = nullptr;
+}  // namespace
+
+const char* kind_of(const Value& value) {
+  switch (value.GetType()) {
+    case rapidjson::kNullType: return "null";
+    case rapidjson::kFalseType:
+    case rapidjson::kTrueType: return "a boolean";
+    case rapidjson::kObjectType: return "an object";
+    case rapidjson::kArrayType: return "an array";
+    case rapidjson::kStringType: return "a string";
+    case rapidjson::kNumberType: return value.IsInt64() || value.IsUint64() ? "an integer" : "a number with a fraction";
+  }
+  return "an unknown value";
+}
+
+SourceFile::SourceFile(std::string path) : path_(std::move(path)), outer_(innermost_source) { innermost_source = this; }
+
+SourceFile::~SourceFile() { innermost_source = outer_; }
+
+std::string source_file() { return innermost_source ? innermost_source->path_ : std::string("(no file)"); }
+
+void note_problem(std::string problem) {
+  if (innermost_problems) innermost_problems->problems_.push_back(std::move(problem));
+}
+
+void note_wrong_kind(const Value& value, std::string_view expected) {
+  if (!innermost_problems) return;
+  note_problem(fmt::format("expected {}, found {}", expected, kind_of(value)));
+}
+
+ProblemScope::ProblemScope() : outer_(innermost_problems) { innermost_problems = this; }
+
+ProblemScope::~ProblemScope() { innermost_problems = outer_; }
+
+namespace {
+// The length of the valid UTF-8 sequence at i, or 0 when the byte there starts none
+// (overlong forms, surrogates and values beyond U+10FFFF are invalid).
+std::size_t utf8_sequence(std::string_view text, std::size_t i) {
+  const auto c = static_cast<unsigned char>(text[i]);
+  std::size_t length = 0;
+  uint32_t lowest = 0;
+  if (c < 0x80) return 1;
+  if (c >= 0xc2 && c <= 0xdf) length = 2, lowest = 0x80;
+  else if (c >= 0xe0 && c <= 0xef) length = 3, lowest = 0x800;
+  else if (c >= 0xf0 && c <= 0xf4) length = 4, lowest = 0x10000;
+  if (length == 0 || i + length > text.size()) return 0;
+  uint32_t code = c & (0x7f >> length);
+  for (std::size_t k = 1; k < length; ++k) {
+    const auto next = static_cast<unsigned char>(text[i + k]);
+    if ((next & 0xc0) != 0x80) return 0;
+    code = (code << 6) | (next & 0x3f);
+  }
+  if (code < lowest || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff)) return 0;
+  return length;
+}
+}  // namespace
+
+bool valid_utf8(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8_sequence(text, i);
+    if (length == 0) return false;
+    i += length;
+  }
+  return true;
+}
+
+std::string printable_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  static constexpr char hex[] = "0123456789abcdef";
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t length = utf8_sequence(text, i);
+    if (length == 0) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      out += "\\x";
+      out += hex[c >> 4];
+      out += hex[c & 0x0f];
+      ++i;
+      continue;
+    }
+    out.append(text.data() + i, length);
+    i += length;
+  }
+  return out;
 }
 
 std::vector<std::string> format(const Tokens& tokens) {

@@ -2,6 +2,7 @@
 
 #include <rapidjson/document.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,78 @@ using Document = rapidjson::Document;
 using Value = rapidjson::Value;
 using Tokens = std::vector<std::string>;
 
+// The deepest nesting of objects and arrays a document may have. Deeper text is
+// refused as damaged, so that nothing that walks a document (the codecs, the object
+// entries, the writers) recurses without bound.
+inline constexpr std::size_t max_depth = 64;
+
 // A missing file logs an error and gives an empty object; a parse error logs a warning
-// and gives a null document. Comments are allowed, trailing commas are not.
+// and gives a null document. Comments are allowed, trailing commas are not. The text
+// is read by its length (a NUL byte is an error, not the end), must be valid UTF-8 and
+// may nest at most max_depth levels; numbers are converted exactly (integers stay
+// integers). Every error names the source and the byte offset.
 Document read(const std::string& path);
 Document parse(std::string_view text);
+
+// What reading a file found, for callers that must tell a missing file from one that
+// exists but could not be read or did not parse (the persistent store).
+enum class ReadStatus { ok, missing, unreadable, damaged };
+struct ReadResult {
+  Document document;
+  ReadStatus status = ReadStatus::ok;
+  std::string problem;  // the parser's message with its offset, or the read failure
+};
+// As read(), with the same messages.
+ReadResult read_file(const std::string& path);
+
+// "an object", "an array", "a string", "null" ...: a value's kind, for messages.
+const char* kind_of(const Value& value);
+
+// Whether the bytes are valid UTF-8 throughout.
+bool valid_utf8(std::string_view text);
+// The text with every byte that is not part of valid UTF-8 written as \xNN, so that a
+// log line never carries raw invalid bytes.
+std::string printable_utf8(std::string_view text);
+
+// The data file whose entries are being read, for the warnings that name it; set by
+// the loaders for the time they create objects from one file. Nested scopes stack.
+class SourceFile {
+ public:
+  explicit SourceFile(std::string path);
+  ~SourceFile();
+  SourceFile(const SourceFile&) = delete;
+  SourceFile& operator=(const SourceFile&) = delete;
+
+ private:
+  std::string path_;
+  const SourceFile* outer_;
+  friend std::string source_file();
+};
+// The innermost SourceFile's path, or "(no file)".
+std::string source_file();
+
+// Why a reader kept the current value (a value of the wrong kind, a number beyond the
+// member's range, a name that names no enumerator). Readers note it; a ProblemScope
+// collects the notes made while it is the innermost one, and outside every scope a
+// note is dropped, so reading stays silent where nobody asked.
+void note_problem(std::string problem);
+// "expected <expected>, found <the value's kind>".
+void note_wrong_kind(const Value& value, std::string_view expected);
+class ProblemScope {
+ public:
+  ProblemScope();
+  ~ProblemScope();
+  ProblemScope(const ProblemScope&) = delete;
+  ProblemScope& operator=(const ProblemScope&) = delete;
+
+  bool any() const { return !problems_.empty(); }
+  const std::vector<std::string>& problems() const { return problems_; }
+
+ private:
+  friend void note_problem(std::string problem);
+  std::vector<std::string> problems_;
+  ProblemScope* outer_;
+};
 
 // Indented lines, one TAB per depth, each ending in LF.
 std::vector<std::string> format(const Tokens& tokens);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <set>
 #include <string>
@@ -44,9 +45,41 @@ struct WholeValueDiff {
   }
 };
 
+// A map key as the reader takes it back: a key that itself begins with "!" would be
+// read as a replacing key without its first "!", so it is written with one more.
+inline void write_map_key(Tokens& tokens, std::string_view key) {
+  if (!key.empty() && key.front() == '!') {
+    write_string_token(tokens, "!" + std::string(key));
+  } else {
+    write_string_token(tokens, key);
+  }
+}
+
+// A JSON number into a float: true when it was one and lies in the float's range;
+// otherwise the float keeps its value and the problem is noted.
+inline bool read_float(const Value& v, float& out) {
+  if (!v.IsNumber()) {
+    note_wrong_kind(v, "a number");
+    return false;
+  }
+  const double d = v.GetDouble();
+  // Beyond the float's range the conversion is undefined (and gives infinity here).
+  if (!(d <= static_cast<double>(std::numeric_limits<float>::max()) &&
+        d >= -static_cast<double>(std::numeric_limits<float>::max()))) {
+    note_problem(fmt::format("the number {} lies beyond the range of a float", d));
+    return false;
+  }
+  out = static_cast<float>(d);
+  return true;
+}
+
 template <>
 struct Codec<bool> : WholeValueDiff<bool> {
-  static bool get(const Value& v, bool current) { return v.IsBool() ? v.GetBool() : current; }
+  static bool get(const Value& v, bool current) {
+    if (v.IsBool()) return v.GetBool();
+    note_wrong_kind(v, "true or false");
+    return current;
+  }
   static void write(Tokens& t, bool v) { write_bool_token(t, v); }
 };
 
@@ -56,6 +89,7 @@ struct Codec<int32_t> : WholeValueDiff<int32_t> {
   static int32_t get(const Value& v, int32_t current) {
     if (v.IsInt64()) return static_cast<int32_t>(static_cast<uint32_t>(v.GetInt64()));
     if (v.IsUint64()) return static_cast<int32_t>(static_cast<uint32_t>(v.GetUint64()));
+    note_wrong_kind(v, "an integer");
     return current;
   }
   static void write(Tokens& t, int32_t v) { write_int_token(t, v); }
@@ -66,6 +100,7 @@ struct Codec<uint32_t> : WholeValueDiff<uint32_t> {
   static uint32_t get(const Value& v, uint32_t current) {
     if (v.IsUint64()) return static_cast<uint32_t>(v.GetUint64());
     if (v.IsInt64()) return static_cast<uint32_t>(v.GetInt64());
+    note_wrong_kind(v, "an integer");
     return current;
   }
   static void write(Tokens& t, uint32_t v) { write_unsigned_token(t, v); }
@@ -74,7 +109,9 @@ struct Codec<uint32_t> : WholeValueDiff<uint32_t> {
 template <>
 struct Codec<float> : WholeValueDiff<float> {
   static float get(const Value& v, float current) {
-    return v.IsNumber() ? static_cast<float>(v.GetDouble()) : current;
+    float result = current;
+    read_float(v, result);
+    return result;
   }
   static void write(Tokens& t, float v) { write_float_token(t, v); }
 };
@@ -90,7 +127,9 @@ struct Codec<std::chrono::duration<float>> : WholeValueDiff<std::chrono::duratio
 template <>
 struct Codec<std::string> : WholeValueDiff<std::string> {
   static std::string get(const Value& v, const std::string& current) {
-    return v.IsString() ? std::string(v.GetString(), v.GetStringLength()) : current;
+    if (v.IsString()) return std::string(v.GetString(), v.GetStringLength());
+    note_wrong_kind(v, "a string");
+    return current;
   }
   static void write(Tokens& t, const std::string& v) { write_string_token(t, v); }
 };
@@ -98,10 +137,16 @@ struct Codec<std::string> : WholeValueDiff<std::string> {
 template <NamedEnum E>
 struct Codec<E> : WholeValueDiff<E> {
   static E get(const Value& v, E current) {
-    if (!v.IsString()) return current;
+    if (!v.IsString()) {
+      note_wrong_kind(v, "the name of an enumerator");
+      return current;
+    }
     const auto& table = EnumNames<E>::from_name();
-    auto found = table.find(std::string(v.GetString(), v.GetStringLength()));
-    return found == table.end() ? current : found->second;
+    std::string name(v.GetString(), v.GetStringLength());
+    auto found = table.find(name);
+    if (found != table.end()) return found->second;
+    note_problem("\"" + printable_utf8(name) + "\" names no enumerator");
+    return current;
   }
   static void write(Tokens& t, E v) {
     const auto& table = EnumNames<E>::to_name();
@@ -114,13 +159,17 @@ template <>
 struct Codec<Vector2D> : WholeValueDiff<Vector2D> {
   static Vector2D get(const Value& v, const Vector2D& current) {
     if (v.IsNumber()) {
-      const float n = static_cast<float>(v.GetDouble());
+      float n = 0.0f;
+      if (!read_float(v, n)) return current;
       return {n, n};
     }
-    if (!v.IsObject()) return current;
+    if (!v.IsObject()) {
+      note_wrong_kind(v, "an object with \"x\" and \"y\", or a number");
+      return current;
+    }
     Vector2D result = current;
-    if (const Value* x = find(v, "x"); x && x->IsNumber()) result.x = static_cast<float>(x->GetDouble());
-    if (const Value* y = find(v, "y"); y && y->IsNumber()) result.y = static_cast<float>(y->GetDouble());
+    if (const Value* x = find(v, "x")) read_float(*x, result.x);
+    if (const Value* y = find(v, "y")) read_float(*y, result.y);
     return result;
   }
   static void write(Tokens& t, const Vector2D& v);
@@ -129,11 +178,14 @@ struct Codec<Vector2D> : WholeValueDiff<Vector2D> {
 template <>
 struct Codec<vec3> : WholeValueDiff<vec3> {
   static vec3 get(const Value& v, const vec3& current) {
-    if (!v.IsObject()) return current;
+    if (!v.IsObject()) {
+      note_wrong_kind(v, "an object with \"x\", \"y\" and \"z\"");
+      return current;
+    }
     vec3 result = current;
-    if (const Value* x = find(v, "x"); x && x->IsNumber()) result.x = static_cast<float>(x->GetDouble());
-    if (const Value* y = find(v, "y"); y && y->IsNumber()) result.y = static_cast<float>(y->GetDouble());
-    if (const Value* z = find(v, "z"); z && z->IsNumber()) result.z = static_cast<float>(z->GetDouble());
+    if (const Value* x = find(v, "x")) read_float(*x, result.x);
+    if (const Value* y = find(v, "y")) read_float(*y, result.y);
+    if (const Value* z = find(v, "z")) read_float(*z, result.z);
     return result;
   }
   static void write(Tokens& t, const vec3& v);
@@ -144,7 +196,10 @@ struct Codec<vec3> : WholeValueDiff<vec3> {
 template <class T>
 struct Codec<std::vector<T>> {
   static std::vector<T> get(const Value& v, const std::vector<T>& current) {
-    if (!v.IsArray()) return current;
+    if (!v.IsArray()) {
+      note_wrong_kind(v, "an array");
+      return current;
+    }
     std::vector<T> result = current;
     for (const auto& element : v.GetArray()) result.push_back(Codec<T>::get(element, T{}));
     return result;
@@ -165,10 +220,14 @@ struct Codec<std::vector<T>> {
 template <>
 struct Codec<std::set<std::string>> : WholeValueDiff<std::set<std::string>> {
   static std::set<std::string> get(const Value& v, const std::set<std::string>& current) {
-    if (!v.IsArray()) return current;
+    if (!v.IsArray()) {
+      note_wrong_kind(v, "an array of names");
+      return current;
+    }
     std::set<std::string> result = current;
     for (const auto& element : v.GetArray()) {
       if (element.IsString()) result.emplace(element.GetString(), element.GetStringLength());
+      else note_wrong_kind(element, "a name");
     }
     return result;
   }
@@ -188,7 +247,10 @@ template <class T>
 struct Codec<std::map<std::string, T>> {
   using Map = std::map<std::string, T>;
   static Map get(const Value& v, const Map& current) {
-    if (!v.IsObject()) return current;
+    if (!v.IsObject()) {
+      note_wrong_kind(v, "an object");
+      return current;
+    }
     Map result = current;
     for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
       std::string key(it->name.GetString(), it->name.GetStringLength());
@@ -206,7 +268,7 @@ struct Codec<std::map<std::string, T>> {
   static void write(Tokens& t, const Map& v) {
     t.emplace_back("{");
     for (const auto& [key, value] : v) {
-      write_string_token(t, key);
+      write_map_key(t, key);
       t.emplace_back(":");
       Codec<T>::write(t, value);
       t.emplace_back(",");
@@ -222,7 +284,10 @@ template <NamedEnum E, class T>
 struct Codec<std::map<E, T>> {
   using Map = std::map<E, T>;
   static Map get(const Value& v, const Map& current) {
-    if (!v.IsObject()) return current;
+    if (!v.IsObject()) {
+      note_wrong_kind(v, "an object keyed by enumerator names");
+      return current;
+    }
     Map result = current;
     const auto& names = EnumNames<E>::from_name();
     for (auto it = v.MemberBegin(); it != v.MemberEnd(); ++it) {
@@ -230,7 +295,10 @@ struct Codec<std::map<E, T>> {
       bool replace = !key.empty() && key.front() == '!';
       if (replace) key.erase(0, 1);
       auto name = names.find(key);
-      if (name == names.end()) continue;
+      if (name == names.end()) {
+        note_problem("the key \"" + printable_utf8(key) + "\" names no enumerator");
+        continue;
+      }
       auto held = result.find(name->second);
       result[name->second] = Codec<T>::get(it->value, (replace || held == result.end()) ? T{} : held->second);
     }
@@ -287,6 +355,12 @@ bool Codec<std::vector<T>>::write_diff(Tokens& t, const std::vector<T>& v, const
   return true;
 }
 
+// A key that begins with "!" can only be written as a replacing key (see
+// write_map_key), so its entry is written whole.
+inline bool key_needs_replacing(const std::string& key) { return !key.empty() && key.front() == '!'; }
+template <class E>
+bool key_needs_replacing(const E&) { return false; }
+
 template <class Map, class WriteKey>
 bool write_map_diff(Tokens& t, const Map& v, const Map& reference, WriteKey write_key) {
   using T = typename Map::mapped_type;
@@ -299,6 +373,14 @@ bool write_map_diff(Tokens& t, const Map& v, const Map& reference, WriteKey writ
     t.emplace_back(":");
     auto held = reference.find(key);
     if (held == reference.end()) {
+      Codec<T>::write(t, value);
+    } else if (key_needs_replacing(key)) {
+      // write_key made it a replacing key already: the whole entry, unless unchanged.
+      Tokens probe;
+      if (!Codec<T>::write_diff(probe, value, held->second)) {
+        t.resize(before);
+        continue;
+      }
       Codec<T>::write(t, value);
     } else if (!diff_expressible(value, held->second)) {
       // The "!" key makes the reader replace the inherited entry with the whole value.
@@ -325,7 +407,7 @@ bool write_map_diff(Tokens& t, const Map& v, const Map& reference, WriteKey writ
 
 template <class T>
 bool Codec<std::map<std::string, T>>::write_diff(Tokens& t, const Map& v, const Map& reference) {
-  return write_map_diff(t, v, reference, [](Tokens& tokens, const std::string& key) { write_string_token(tokens, key); });
+  return write_map_diff(t, v, reference, [](Tokens& tokens, const std::string& key) { write_map_key(tokens, key); });
 }
 
 template <NamedEnum E, class T>

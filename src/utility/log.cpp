@@ -87,6 +87,10 @@ void initialize_logging() {
 
   s.initialized = true;
   s.initializing = false;
+  // Whoever ends the process with exit() (a library on a fatal error of its own),
+  // the buffered lines of every log reach their files first.
+  static const bool flush_at_exit = std::atexit([] { flush_logs(); }) == 0;
+  (void)flush_at_exit;
   if (!failure.empty()) {
     log_warn(log_category(), "Unable to open the log file {} ({}); logging to the console only", file_path, failure);
   }

@@ -174,15 +174,38 @@ TEST_F(ObjectEntries, HeaderNamesInheritOnlyForOtherArchetypes) {
   EXPECT_EQ(data_of(serialized(button)), R"("data":{}})");
 }
 
-TEST_F(ObjectEntries, AComponentCopiedFromAnInstanceIsWrittenAgainstIt) {
+// A reader finds archetypes only, so a copy of an instance is written against the
+// archetype that instance came from: reading the entry back gives the same values.
+TEST_F(ObjectEntries, AComponentCopiedFromAnInstanceIsWrittenAgainstWhatThatCameFrom) {
+  make(R"({"class": "component", "type": "probe_sprite", "archetype": "faded", "data": {"alpha": 0.5}})");
   auto source = make_as<ProbeSprite>(R"({"class": "component", "type": "probe_sprite", "name": "src",
-                                         "data": {"image_file": "x.png"}})");
+                                         "inherit": "faded", "data": {"image_file": "x.png"}})");
   auto copy = std::make_shared<ProbeSprite>();
   components()->copy(source, copy);
-  copy->alpha = 2;
+  copy->depth = 2;
   components()->add_instance("copy", copy);
   EXPECT_EQ(copy->archetype, "src");
-  EXPECT_EQ(data_of(serialized(copy)), R"("data":{"alpha":2.000000}})");
+  const std::string text = serialized(copy);
+  EXPECT_NE(text.find(R"("inherit":"faded","name":"copy")"), std::string::npos) << text;
+  EXPECT_EQ(data_of(text), R"("data":{"depth_offset":2,"image_file":"x.png"}})");
+
+  components()->remove("copy");
+  auto read_back = make_as<ProbeSprite>(text);
+  ASSERT_TRUE(read_back);
+  EXPECT_EQ(read_back->alpha, 0.5f);
+  EXPECT_EQ(read_back->image_file, "x.png");
+  EXPECT_EQ(read_back->depth, 2);
+
+  // Without an archetype anywhere up the chain, the copy is written whole.
+  auto orphan_source = make_as<ProbeSprite>(R"({"class": "component", "type": "probe_sprite", "name": "orphan",
+                                                "data": {"alpha": 3}})");
+  auto orphan = std::make_shared<ProbeSprite>();
+  components()->copy(orphan_source, orphan);
+  components()->add_instance("orphan_copy", orphan);
+  const std::string whole = serialized(orphan);
+  EXPECT_EQ(whole.find("inherit"), std::string::npos) << whole;
+  EXPECT_NE(whole.find(R"("alpha":3.000000)"), std::string::npos) << whole;
+  EXPECT_NE(whole.find(R"("image_file":"")"), std::string::npos) << whole;
 }
 
 // An instance may bear the name of an archetype; it is written as an instance, and
@@ -236,9 +259,11 @@ TEST_F(ObjectEntries, ComponentMembersOfSystemsAreClonedAndWrittenAsEntries) {
   EXPECT_EQ(instance->held->archetype, "h1");
   EXPECT_NE(instance->sprites.at("a"), holder->sprites.at("a"));
   EXPECT_EQ(instance->sprites.at("a")->alpha, 1.0f);
-  // Equal to the archetype except that its clones bear other names.
+  // Equal to the archetype except that its clones bear other names: the held one is
+  // written against the archetype's, which a reader refines, so its data is empty.
   const std::string text = serialized(instance);
-  EXPECT_NE(text.find(R"("held":{"class":"component","type":"probe_sprite","inherit":"h1")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("held":{"class":"component","type":"probe_sprite","name":")"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"(,"data":{}})"), std::string::npos) << text;
 }
 
 }  // namespace

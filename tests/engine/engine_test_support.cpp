@@ -131,6 +131,10 @@ void EngineTest::fresh_engine() {
   engine_ = Engine::get().lock();
   engine_->set_host(host_);
   engine_->set_clock([this] { return *clock_ns_ += clock_step_ns_; });
+  engine_->set_sleeper([clock = clock_ns_, sleeps = sleeps_](int64_t ns) {
+    sleeps->push_back(ns);
+    *clock += ns;
+  });
   register_test_types();
 }
 

@@ -113,6 +113,9 @@ class FakeHost : public EngineHost {
   void clear_frame() override { calls.push_back("clear"); }
   void render_frame() override;
   void idle() override {}
+  // No pacing unless a test asks for it: most tests count passes of a fixed step.
+  int64_t frame_period = 0;
+  int64_t frame_period_ns() override { return frame_period; }
 
   std::vector<ShaderSource> shaders;
 
@@ -147,6 +150,8 @@ class EngineTest : public ::testing::Test {
   // Every reading of the clock moves it on by this much.
   void step_clock_by(double seconds) { clock_step_ns_ = static_cast<int64_t>(seconds * 1e9); }
   int64_t clock_now() const { return *clock_ns_; }
+  // What the engine slept, in order; each sleep moves the test's clock on by as much.
+  const std::vector<int64_t>& sleeps() const { return *sleeps_; }
   bool logged(const std::string& text) const;
   int count_logged(const std::string& text) const;
 
@@ -157,6 +162,7 @@ class EngineTest : public ::testing::Test {
 
  private:
   std::shared_ptr<int64_t> clock_ns_ = std::make_shared<int64_t>(1000000000);
+  std::shared_ptr<std::vector<int64_t>> sleeps_ = std::make_shared<std::vector<int64_t>>();
   int64_t clock_step_ns_ = 0;
 };
 

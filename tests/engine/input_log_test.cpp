@@ -46,7 +46,30 @@ INSTANTIATE_TEST_SUITE_P(
                       ParseCase{"F2 nan", RecordKind::refused, "step"}, ParseCase{"F2 -0.5", RecordKind::refused, "step"},
                       ParseCase{"Fx", RecordKind::malformed, ""}, ParseCase{"F4 abc", RecordKind::malformed, ""},
                       ParseCase{"B1", RecordKind::malformed, ""}, ParseCase{"A1 0.5", RecordKind::malformed, ""},
-                      ParseCase{"W1 2 3", RecordKind::malformed, ""}));
+                      ParseCase{"W1 2 3", RecordKind::malformed, ""},
+                      // Numbers beyond their field's range are refused; the C reader wrapped them.
+                      ParseCase{"B4294967297 1", RecordKind::refused, "button 4294967297 is out of range"},
+                      ParseCase{"B1 4294967296", RecordKind::refused, "button state 4294967296 is out of range"},
+                      ParseCase{"W99999999999 0 1 1", RecordKind::refused, "left 99999999999 is out of range"},
+                      ParseCase{"W0 0 4294967297 4294967297", RecordKind::refused, "width 4294967297 is out of range"},
+                      ParseCase{"F-1 0.016", RecordKind::refused, "frame -1 is out of range"},
+                      ParseCase{"F18446744073709551616 0.016", RecordKind::refused, "frame 18446744073709551616"},
+                      ParseCase{"A1 1e39 0", RecordKind::refused, "x 1e39 is out of range"},
+                      ParseCase{"F1 0.016x", RecordKind::malformed, ""},
+                      // A frame beyond a minute is no stall to wait for.
+                      ParseCase{"F5 60.5", RecordKind::refused, "step 60.5 is longer than a minute"},
+                      ParseCase{"F5 60", RecordKind::frame, ""}, ParseCase{"F5 3", RecordKind::frame, ""}));
+
+TEST(RecordParse, FieldsReadExactly) {
+  const input_log::Record frame = input_log::parse("F18446744073709551615 0.016666668");
+  EXPECT_EQ(frame.kind, RecordKind::frame);
+  EXPECT_EQ(frame.frame, 18446744073709551615ull);
+  EXPECT_EQ(frame.step, 0.016666668f);
+  const input_log::Record window = input_log::parse("W-2147483648 2147483647 1 2");
+  EXPECT_EQ(window.kind, RecordKind::window);
+  EXPECT_EQ(window.left, -2147483648);
+  EXPECT_EQ(window.top, 2147483647);
+}
 
 TEST(RecordFormat, WritesTheShortestFormThatReadsBack) {
   EXPECT_EQ(input_log::frame_record(7, 0.5f), "F7 0.5");

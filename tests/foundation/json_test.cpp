@@ -45,8 +45,9 @@ std::string string_token(const std::string& text) {
 }
 
 TEST_F(JsonTest, EscapedStringsReadBackByteForByte) {
+  // Every ASCII byte; bytes above belong to UTF-8 sequences, which the reader validates.
   std::string every_byte;
-  for (int c = 0; c < 256; ++c) every_byte += static_cast<char>(c);
+  for (int c = 0; c < 128; ++c) every_byte += static_cast<char>(c);
   const std::string cases[] = {every_byte, "", "plain", "back\\slash \"quoted\"", "\x01\x1f\x7f", "caf\xc3\xa9 \xe2\x82\xac"};
   for (const auto& text : cases) {
     const std::string token = string_token(text);
@@ -200,12 +201,12 @@ TEST_F(JsonTest, ReadErrorMessages) {
     LogCapture log;
     EXPECT_TRUE(json::read(path).IsNull());
     EXPECT_TRUE(logged(log, "warning", "<Corvale nc> JSON Parsing error detected in " + path +
-                                                 ": Missing a name for object member."));
+                                                 ": Missing a name for object member. (at byte 8)"));
   }
   {
     LogCapture log;
     EXPECT_TRUE(json::parse("[1,").IsNull());
-    EXPECT_TRUE(logged(log, "warning", "<Corvale nc> JSON Parsing error detected in [1,: Invalid value."));
+    EXPECT_TRUE(logged(log, "warning", "<Corvale nc> JSON Parsing error detected in [1,: Invalid value. (at byte 3)"));
   }
   {
     // A folder exists but reads as nothing.

@@ -173,13 +173,14 @@ TEST_F(PersistentTest, OpeningBacksUpOnlyAStoreThatParses) {
   EXPECT_TRUE(Persistent::has("window_state"));
   EXPECT_EQ(read(backup_path()), good);
 
-  // Next run: the store is damaged. The good backup stays; the store is rewritten.
+  // Next run: the store is damaged. It is kept aside, the good backup stays and the
+  // store starts from it.
   Persistent::reset_instance();
   put(store_path(), R"({"window_state": "\"fullscreen\"",)");
-  EXPECT_FALSE(Persistent::has("window_state"));
+  EXPECT_TRUE(Persistent::has("window_state"));
   EXPECT_EQ(read(backup_path()), good);
   Persistent::set("window_pos", Vector2D{});
-  EXPECT_EQ(read(store_path()), R"({"window_pos":"{\"x\":0.000000,\"y\":0.000000}"})");
+  EXPECT_EQ(read(store_path()), R"({"window_pos":"{\"x\":0.000000,\"y\":0.000000}","window_state":"\"fullscreen\""})");
   EXPECT_EQ(read(backup_path()), good);
 
   // A missing store backs up nothing either.

@@ -7,6 +7,7 @@
 #include "core/engine.hpp"
 #include "core/reflection/builder.hpp"
 #include "core/reflection/object_entry.hpp"
+#include "utility/log.hpp"
 
 #include <algorithm>
 #include <utility>
@@ -123,10 +124,20 @@ std::weak_ptr<Object> Registry<T>::create_from_json(const json::Value& entry, co
 
   if (!existing) {
     std::string start = json::get_inherit(entry);
+    const json::Value* named = json::find(entry, "inherit");
+    if (named && !named->IsString()) {
+      log_warn(log_category(), "Data warning in {}, object {}, key \"inherit\": expected the name of an archetype; "
+               "the object starts from the archetype named like its type", json::printable_utf8(json::source_file()),
+               json::printable_utf8(name));
+    }
     if (start.empty()) start = type;
     if (auto found = archetypes.find(start); found != archetypes.end()) {
       builder->copy_to(found->second, object);
       object->set_archetype(start);
+    } else if (named && named->IsString()) {
+      log_warn(log_category(), "Data warning in {}, object {}, key \"inherit\": {} names no archetype; the object "
+               "starts from its defaults", json::printable_utf8(json::source_file()), json::printable_utf8(name),
+               json::printable_utf8(start));
     }
   }
   if (json::has_data(entry)) builder->extract(object, json::get_data(entry));
@@ -153,18 +164,45 @@ void Registry<T>::serialize(json::Tokens& tokens, const std::shared_ptr<Object>&
   // An instance may share its name with an archetype; only the archetype itself is
   // written as one, or the instance would come back as an archetype.
   const bool as_archetype = typed && still_filed(archetypes, object->name, typed);
+  // A reader starts the object from the archetype that "inherit" names and finds
+  // archetypes only: an object copied from an instance (a clone's component, a copy
+  // of a copy) is written against the archetype that instance came from, or whole.
+  const std::string inherit = registered_archetype(object);
   std::shared_ptr<Object> ancestor;
-  if (!full) {
-    const std::string& archetype = object->get_archetype();
-    if (auto found = archetypes.find(archetype); found != archetypes.end()) {
-      ancestor = found->second;
-    } else if (auto instance = instances.find(archetype); instance != instances.end()) {
-      ancestor = instance->second;
-    }
-    // Against itself every member would look inherited and be left out.
-    if (ancestor == object) ancestor.reset();
+  if (!full && !inherit.empty()) ancestor = archetypes.at(inherit);
+  // Against itself every member would look inherited and be left out.
+  if (ancestor == object) ancestor.reset();
+  builder->condense(tokens, object, ancestor, as_archetype, inherit);
+}
+
+template <class T>
+void Registry<T>::serialize_against(json::Tokens& tokens, const std::shared_ptr<Object>& object,
+                                    const std::shared_ptr<Object>& reference) {
+  if (!object) {
+    tokens.emplace_back("{}");
+    return;
   }
-  builder->condense(tokens, object, ancestor, as_archetype);
+  auto builder = get_builder(object->type_name());
+  if (!builder) return;
+  auto typed = std::dynamic_pointer_cast<T>(object);
+  const bool as_archetype = typed && still_filed(archetypes, object->name, typed);
+  std::shared_ptr<Object> ancestor = reference;
+  if (ancestor == object || (ancestor && ancestor->type_name() != object->type_name())) ancestor.reset();
+  builder->condense(tokens, object, ancestor, as_archetype, registered_archetype(object));
+}
+
+template <class T>
+std::string Registry<T>::registered_archetype(const std::shared_ptr<Object>& object) {
+  if (!object) return {};
+  std::string name = object->get_archetype();
+  // Bounded and cycle-safe: archetype links are data and may loop.
+  for (std::size_t steps = 0; !name.empty() && steps <= instances.size(); ++steps) {
+    if (archetypes.count(name)) return name;
+    auto instance = instances.find(name);
+    if (instance == instances.end() || !instance->second || instance->second == object) return {};
+    name = instance->second->get_archetype();
+  }
+  return {};
 }
 
 template <class T>

@@ -20,6 +20,9 @@ class Registry final : public RegistryBase {
   void clear(const std::string& keep) override;
   std::weak_ptr<Object> create_from_json(const json::Value& entry, const std::shared_ptr<Object>& existing) override;
   void serialize(json::Tokens& tokens, const std::shared_ptr<Object>& object, bool full) override;
+  void serialize_against(json::Tokens& tokens, const std::shared_ptr<Object>& object,
+                         const std::shared_ptr<Object>& reference) override;
+  std::string registered_archetype(const std::shared_ptr<Object>& object) override;
   std::weak_ptr<Object> create(const std::string& type, const std::string& name,
                                const std::optional<std::string>& inherit = std::nullopt) override;
   std::weak_ptr<Object> clone(const std::shared_ptr<Object>& object) override;

@@ -30,6 +30,21 @@ class RegistryBase {
   // The object's entry; full writes every member, otherwise the differences from
   // its archetype.
   virtual void serialize(json::Tokens& tokens, const std::shared_ptr<Object>& object, bool full) = 0;
+  // The object's entry with the differences from a given reference: the object that a
+  // reader will refine with it (a held component copied from the ancestor's). The
+  // header names the registered archetype the object descends from.
+  virtual void serialize_against(json::Tokens& tokens, const std::shared_ptr<Object>& object,
+                                 const std::shared_ptr<Object>& reference) {
+    (void)reference;
+    serialize(tokens, object, false);
+  }
+  // The registered archetype an object descends from: its archetype when that is
+  // filed as one; when it names an instance (a copy of a copy), that instance's, and
+  // so on; empty when the chain ends without one.
+  virtual std::string registered_archetype(const std::shared_ptr<Object>& object) {
+    (void)object;
+    return {};
+  }
   // A new instance of a type, copied from inherit's archetype (or the type's own).
   virtual std::weak_ptr<Object> create(const std::string& type, const std::string& name,
                                        const std::optional<std::string>& inherit = std::nullopt) = 0;

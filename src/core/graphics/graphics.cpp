@@ -109,10 +109,43 @@ void Graphics::create_context(RenderSurface* new_surface) {
 }
 
 void Graphics::destroy_context() {
+  // Every GL object goes while the context is still current: the window releases the
+  // context right after, and destructors that ran later would call GL without one.
+  if (context_ready_) release_gl_objects();
   if (imgui_backend_ready_ && ImGui::GetCurrentContext()) ImGui_ImplOpenGL3_Shutdown();
   imgui_backend_ready_ = false;
   context_ready_ = false;
   surface = nullptr;
+}
+
+void Graphics::release_gl_objects() {
+  for (const auto& [name, shader] : shaders) {
+    if (shader) shader->release_gl_objects();
+  }
+  auto release_mesh = [](const std::shared_ptr<Mesh>& mesh) {
+    if (!mesh || mesh->buffer == 0) return;
+    glDeleteBuffers(1, &mesh->buffer);
+    mesh->buffer = 0;
+    mesh->buffer_size = 0;
+    mesh->dirty = true;
+  };
+  for (const auto& [name, mesh] : meshes) release_mesh(mesh);
+  for (const auto& [name, cloud] : clouds) {
+    if (cloud) release_mesh(cloud->mesh);
+  }
+  for (const auto& [name, texture] : textures) {
+    // An alias shares the indicator's texture, whose name is then already 0.
+    if (texture && texture->id != 0) {
+      glDeleteTextures(1, &texture->id);
+      texture->id = 0;
+    }
+  }
+  texture_instances.clear();
+  if (constants_buffer != 0) {
+    glDeleteBuffers(1, &constants_buffer);
+    constants_buffer = 0;
+    constants_buffer_size = 0;
+  }
 }
 
 void Graphics::resize(uint32_t new_width, uint32_t new_height) {

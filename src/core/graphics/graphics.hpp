@@ -40,8 +40,12 @@ class Graphics {
   // Sets up the context the surface made current: entry points, debug output, the
   // built-in meshes, blending and Dear ImGui's OpenGL back end. Fatal without 4.3.
   void create_context(RenderSurface* surface);
-  // Shuts Dear ImGui's OpenGL back end down and forgets the surface.
+  // Releases every GL object (shaders, buffers, textures) while the context is still
+  // current, shuts Dear ImGui's OpenGL back end down and forgets the surface.
   void destroy_context();
+  // Deletes the GL objects the renderer holds and zeroes their names; the objects
+  // themselves stay, so that nothing later calls GL for them.
+  void release_gl_objects();
   bool has_context() const { return context_ready_; }
   // A new frame size; zero sizes (an iconified window) are ignored.
   void resize(uint32_t new_width, uint32_t new_height);

@@ -1,9 +1,3 @@
-// GCC 12 reports the internals of std::regex as maybe-uninitialized when the sanitizers
-// are on (a known false positive inside libstdc++), so the warning is off for this file.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-#endif
-
 #include "core/graphics/shader.hpp"
 
 #include "core/graphics/mesh.hpp"
@@ -16,14 +10,15 @@
 
 #include <algorithm>
 #include <charconv>
-#include <regex>
+#include <cctype>
+#include <optional>
+#include <string_view>
 #include <utility>
 
 namespace Corvale {
 
 namespace {
 
-constexpr auto multiline = std::regex::ECMAScript | std::regex::multiline;
 constexpr std::size_t compile_log_limit = 1024;
 
 uint64_t floats_of_type(const std::string& type) {
@@ -49,6 +44,122 @@ const char* stage_name(GLenum stage) {
     case GL_GEOMETRY_SHADER: return "geometry";
     default: return "unknown";
   }
+}
+
+// Scanners for the two declarations the reflection reads, one pass per line start;
+// std::regex recursed once per character and overflowed the stack on long lines.
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_line_end(char c) { return c == '\n' || c == '\r'; }
+
+struct Declaration {
+  std::string first;   // the location digits (inputs) or the type (uniforms)
+  std::string type;    // inputs: the type
+  std::string name;    // up to the ";", untrimmed
+  std::size_t end = 0; // after the ";"
+};
+
+class Scanner {
+ public:
+  Scanner(std::string_view text, std::size_t at) : text_(text), i_(at) {}
+  void spaces() {
+    while (i_ < text_.size() && is_space(text_[i_])) ++i_;
+  }
+  bool at_least_one_space() {
+    const std::size_t before = i_;
+    spaces();
+    return i_ > before;
+  }
+  bool literal(std::string_view word) {
+    if (text_.substr(i_, word.size()) != word) return false;
+    i_ += word.size();
+    return true;
+  }
+  std::string digits() {
+    const std::size_t before = i_;
+    while (i_ < text_.size() && std::isdigit(static_cast<unsigned char>(text_[i_]))) ++i_;
+    return std::string(text_.substr(before, i_ - before));
+  }
+  // One of "vec<digit>", "float" and, when allowed, "mat<digit>".
+  std::string type(bool matrices) {
+    for (std::string_view prefix : {std::string_view("vec"), std::string_view("mat")}) {
+      if (prefix == "mat" && !matrices) continue;
+      if (text_.substr(i_, 3) == prefix && i_ + 3 < text_.size() &&
+          std::isdigit(static_cast<unsigned char>(text_[i_ + 3]))) {
+        i_ += 4;
+        return std::string(text_.substr(i_ - 4, 4));
+      }
+    }
+    if (literal("float")) return "float";
+    return {};
+  }
+  // "\s+([^;]+);": the text after the blanks up to the first ";" (at least one char).
+  bool name_to_semicolon(Declaration& declaration) {
+    if (i_ >= text_.size() || !is_space(text_[i_])) return false;
+    const std::size_t semicolon = text_.find(';', i_ + 1);
+    if (semicolon == std::string_view::npos) return false;
+    std::size_t begin = i_;
+    while (begin + 1 < semicolon && is_space(text_[begin])) ++begin;
+    declaration.name = std::string(text_.substr(begin, semicolon - begin));
+    declaration.end = semicolon + 1;
+    return true;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t i_;
+};
+
+// "^\s*layout\s*\(location\s*=\s*(\d+)\s*\)\s*in\s+(vec\d|float)\s+([^;]+);"
+std::optional<Declaration> input_at(std::string_view text, std::size_t line) {
+  Scanner scan(text, line);
+  Declaration declaration;
+  scan.spaces();
+  if (!scan.literal("layout")) return std::nullopt;
+  scan.spaces();
+  if (!scan.literal("(location")) return std::nullopt;
+  scan.spaces();
+  if (!scan.literal("=")) return std::nullopt;
+  scan.spaces();
+  declaration.first = scan.digits();
+  if (declaration.first.empty()) return std::nullopt;
+  scan.spaces();
+  if (!scan.literal(")")) return std::nullopt;
+  scan.spaces();
+  if (!scan.literal("in") || !scan.at_least_one_space()) return std::nullopt;
+  declaration.type = scan.type(false);
+  if (declaration.type.empty() || !scan.name_to_semicolon(declaration)) return std::nullopt;
+  return declaration;
+}
+
+// "^\s*uniform\s*\s+(vec\d|float|mat\d)\s+([^;]+);"
+std::optional<Declaration> uniform_at(std::string_view text, std::size_t line) {
+  Scanner scan(text, line);
+  Declaration declaration;
+  scan.spaces();
+  if (!scan.literal("uniform") || !scan.at_least_one_space()) return std::nullopt;
+  declaration.first = scan.type(true);
+  if (declaration.first.empty() || !scan.name_to_semicolon(declaration)) return std::nullopt;
+  return declaration;
+}
+
+// Every match in source order; a match starts at a line start after the last one.
+template <class Match>
+std::vector<Declaration> declarations(std::string_view text, Match match) {
+  std::vector<Declaration> found;
+  std::size_t line = 0;
+  while (line < text.size()) {
+    if (auto declaration = match(text, line)) {
+      const std::size_t end = declaration->end;
+      found.push_back(std::move(*declaration));
+      line = end;
+      // The next match can only begin at a line start.
+      while (line < text.size() && !is_line_end(text[line])) ++line;
+    } else {
+      while (line < text.size() && !is_line_end(text[line])) ++line;
+    }
+    if (line < text.size()) ++line;
+  }
+  return found;
 }
 
 uint64_t parse_location(const std::string& digits) {
@@ -145,15 +256,19 @@ void Shader::link() {
 }
 
 void Shader::reflect() {
-  static const std::regex input_pattern(
-      R"(^\s*layout\s*\(location\s*=\s*(\d+)\s*\)\s*in\s+(vec\d|float)\s+([^;]+);)", multiline);
-  static const std::regex uniform_pattern(R"(^\s*uniform\s*\s+(vec\d|float|mat\d)\s+([^;]+);)", multiline);
-
-  for (std::sregex_iterator it(vertex_source.begin(), vertex_source.end(), input_pattern), end; it != end; ++it) {
-    const std::smatch& match = *it;
-    std::string location_text = match[1].str();
-    std::string type = match[2].str();
-    std::string attribute = trimmed(match[3].str());
+  // Inputs are keyed by location, as the slots and the attribute arrays are: a
+  // location declared twice (an old line in a comment or an "#if" branch) would make
+  // the stride count one slot twice and the upload read past the staged bytes.
+  struct Input {
+    std::string name;
+    uint64_t size = 0;
+    bool per_instance = false;
+  };
+  std::map<uint64_t, Input> inputs;
+  for (const Declaration& declaration : declarations(vertex_source, input_at)) {
+    const std::string& location_text = declaration.first;
+    const std::string& type = declaration.type;
+    std::string attribute = trimmed(declaration.name);
     log_trace(log_category(), "Vertex Layout @ {} is {}, named {}", location_text, type, attribute);
     uint64_t location = parse_location(location_text);
     uint64_t size = floats_of_type(type);
@@ -165,34 +280,42 @@ void Shader::reflect() {
                 name, attribute, location_text, slot_count);
       continue;
     }
+    if (auto held = inputs.find(location); held != inputs.end()) {
+      log_error(log_category(), "Shader {}: vertex input {} declares location {} again (it is {}'s); ignored", name,
+                attribute, location, held->second.name);
+      continue;
+    }
+    if (attributes.contains(attribute)) {
+      log_error(log_category(), "Shader {}: vertex input {} is declared again at location {}; ignored", name,
+                attribute, location);
+      continue;
+    }
+    inputs[location] = {attribute, size, per_instance};
     attributes[attribute] = {static_cast<int32_t>(location), size, per_instance};
     slots[location].size = static_cast<uint8_t>(std::min<uint64_t>(size, 4));
     slots[location].per_instance = per_instance;
   }
 
-  for (std::sregex_iterator it(vertex_source.begin(), vertex_source.end(), uniform_pattern), end; it != end; ++it) {
-    log_trace(log_category(), "Shader uniform named {} is {}", (*it)[2].str(), (*it)[1].str());
-    floats_of_type((*it)[1].str());
+  for (const Declaration& declaration : declarations(vertex_source, uniform_at)) {
+    log_trace(log_category(), "Shader uniform named {} is {}", trimmed(declaration.name), declaration.first);
+    floats_of_type(declaration.first);
   }
 
   glGenVertexArrays(1, &vertex_array);
   glBindVertexArray(vertex_array);
-  std::vector<ShaderAttribute> by_location;
-  for (const auto& [attribute, record] : attributes) by_location.push_back(record);
-  std::stable_sort(by_location.begin(), by_location.end(),
-                   [](const ShaderAttribute& a, const ShaderAttribute& b) { return a.location < b.location; });
   uint32_t vertex_offset = 0;
   uint32_t instance_offset = 0;
-  for (const ShaderAttribute& record : by_location) {
-    if (record.size == 0) continue;
-    auto floats = static_cast<GLint>(std::min<uint64_t>(record.size, 4));
-    uint32_t& offset = record.per_instance ? instance_offset : vertex_offset;
-    log_trace(log_category(), "Enabling attribute array {}, size {}, offset {}, divisor {}", record.location, floats,
-              offset, record.per_instance ? 1 : 0);
-    auto location = static_cast<GLuint>(record.location);
-    glEnableVertexAttribArray(location);
-    glVertexAttribFormat(location, floats, GL_FLOAT, GL_FALSE, offset);
-    glVertexAttribBinding(location, record.per_instance ? 1 : 0);
+  for (const auto& [location, input] : inputs) {
+    const AttributeSlot& slot = slots[location];
+    if (slot.size == 0) continue;
+    auto floats = static_cast<GLint>(slot.size);
+    uint32_t& offset = slot.per_instance ? instance_offset : vertex_offset;
+    log_trace(log_category(), "Enabling attribute array {}, size {}, offset {}, divisor {}", location, floats, offset,
+              slot.per_instance ? 1 : 0);
+    auto gl_location = static_cast<GLuint>(location);
+    glEnableVertexAttribArray(gl_location);
+    glVertexAttribFormat(gl_location, floats, GL_FLOAT, GL_FALSE, offset);
+    glVertexAttribBinding(gl_location, slot.per_instance ? 1 : 0);
     offset += 4 * static_cast<uint32_t>(floats);
   }
   glVertexBindingDivisor(0, 0);
@@ -236,10 +359,16 @@ void Shader::set_parameter(std::string_view attribute, std::span<const float> va
 }
 
 int32_t Shader::push_instance() {
+  const std::size_t before = staging.size();
   for (const AttributeSlot& slot : slots) {
     if (!slot.per_instance) continue;
     const auto* bytes = reinterpret_cast<const uint8_t*>(slot.values.data());
     staging.insert(staging.end(), bytes, bytes + sizeof(float) * slot.size);
+  }
+  // The submission copies instance_stride bytes per instance out of staging.
+  if (staging.size() - before != instance_stride) {
+    log_fatal(log_category(), "Shader {}: an instance stages {} bytes but its stride is {}", name,
+              staging.size() - before, instance_stride);
   }
   // Sized once to what staging already holds, so the frame's copy never reallocates.
   if (submission.capacity() < staging.size()) submission.reserve(staging.capacity());
@@ -249,6 +378,10 @@ int32_t Shader::push_instance() {
 void Shader::add_instance(int32_t index) {
   if (index < 0 || static_cast<uint32_t>(index) >= instance_count) {
     log_fatal(log_category(), "Unable to add instance {}; out of bounds {} for shader {}", index, instance_count, name);
+  }
+  const std::size_t offset = static_cast<std::size_t>(index) * instance_stride;
+  if (offset + instance_stride > staging.size()) {
+    log_fatal(log_category(), "Shader {}: instance {} lies beyond the {} staged bytes", name, index, staging.size());
   }
   submission_order.push_back(static_cast<uint32_t>(index));
   auto first = staging.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(index) * instance_stride);
@@ -293,6 +426,17 @@ void Shader::draw_instances(const std::shared_ptr<Mesh>& mesh, const std::shared
     default:
       log_fatal(log_category(), "Unsupported mode: {}", mesh->mode);
   }
+}
+
+void Shader::release_gl_objects() {
+  if (program != 0) glDeleteProgram(program);
+  if (vertex_array != 0) glDeleteVertexArrays(1, &vertex_array);
+  if (instance_buffer != 0) glDeleteBuffers(1, &instance_buffer);
+  program = 0;
+  vertex_array = 0;
+  instance_buffer = 0;
+  instance_buffer_size = 0;
+  linked_locations_.clear();
 }
 
 void Shader::reset_frame() {

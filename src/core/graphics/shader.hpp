@@ -72,6 +72,9 @@ class Shader {
                       uint32_t count);
   // Empties the frame's buffers and counts.
   void reset_frame();
+  // Deletes the program, the vertex array and the instance buffer (the context must be
+  // current) and zeroes their names, so that the destructor makes no GL call.
+  void release_gl_objects();
 
   std::string name;
   std::string file_name;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace Corvale {
 
@@ -22,6 +23,9 @@ struct MemberPointer<M C::*> {
   using Class = C;
   using Member = M;
 };
+// One warning for a member whose value (or part of it) was of the wrong kind: it
+// names the data file being read, the object and the key.
+void warn_kept_value(const std::string& object, const std::string& key, const std::vector<std::string>& problems);
 }  // namespace binding_detail
 
 // The binding of one member (`Binding<&C::member>`) or of one field of a record member
@@ -59,7 +63,9 @@ class Binding final : public BindingBase {
     if (!target) return;
     const json::Value* member = json::find(value, key);
     if (!member) return;
+    json::ProblemScope problems;
     Codec::read(access(*target), *member);
+    if (problems.any()) binding_detail::warn_kept_value(object->name, key, problems.problems());
   }
 
   void copy(const std::shared_ptr<Object>& source, const std::shared_ptr<Object>& target) const override {

@@ -55,6 +55,11 @@ void Builder::copy_to(const std::shared_ptr<Object>& source, const std::shared_p
 
 void Builder::condense(json::Tokens& tokens, const std::shared_ptr<Object>& object,
                        const std::shared_ptr<Object>& ancestor, bool as_archetype) const {
+  condense(tokens, object, ancestor, as_archetype, object ? object->get_archetype() : std::string());
+}
+
+void Builder::condense(json::Tokens& tokens, const std::shared_ptr<Object>& object,
+                       const std::shared_ptr<Object>& ancestor, bool as_archetype, const std::string& inherit) const {
   if (!object) {
     tokens.emplace_back("{}");
     return;
@@ -65,7 +70,7 @@ void Builder::condense(json::Tokens& tokens, const std::shared_ptr<Object>& obje
     log_info(log_category(), "Exporting {}", object->name);
   }
   tokens.emplace_back("{");
-  json::write_entry_header(tokens, object, as_archetype);
+  json::write_entry_header(tokens, object, as_archetype, inherit);
   json::write_string_token(tokens, "data");
   tokens.emplace_back(":");
   tokens.emplace_back("{");

@@ -29,6 +29,11 @@ class Builder {
   // them without one); "{}" for an empty object.
   virtual void condense(json::Tokens& tokens, const std::shared_ptr<Object>& object,
                         const std::shared_ptr<Object>& ancestor, bool as_archetype) const;
+  // The same with the archetype that the header's "inherit" names (see
+  // json::write_entry_header); the registries use it so that an entry always names
+  // an archetype its reader can find.
+  void condense(json::Tokens& tokens, const std::shared_ptr<Object>& object, const std::shared_ptr<Object>& ancestor,
+                bool as_archetype, const std::string& inherit) const;
   // One widget per member and the type's extra widgets; false for an empty object.
   virtual bool tweak(const std::shared_ptr<Object>& object, const std::string& id) const;
 

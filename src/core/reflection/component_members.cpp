@@ -24,4 +24,25 @@ void write(json::Tokens& tokens, const std::shared_ptr<Component>& component) {
   if (tokens.size() == before) tokens.emplace_back("{}");
 }
 
+void write_against(json::Tokens& tokens, const std::shared_ptr<Component>& component,
+                   const std::shared_ptr<Component>& reference) {
+  const std::size_t before = tokens.size();
+  if (auto registry = component->get_registry()) registry->serialize_against(tokens, component, reference);
+  if (tokens.size() == before) tokens.emplace_back("{}");
+}
+
+bool descends_from(const std::shared_ptr<Component>& component, const std::shared_ptr<Component>& ancestor) {
+  if (!component || !ancestor) return false;
+  auto registry = component->get_registry();
+  std::string name = component->get_archetype();
+  // Archetype links are data: bounded, so a loop of names cannot hang the writer.
+  for (int steps = 0; steps < 256 && !name.empty(); ++steps) {
+    if (name == ancestor->name) return true;
+    auto instance = registry ? registry->get(name).lock() : nullptr;
+    if (!instance || instance == component) return false;
+    name = instance->get_archetype();
+  }
+  return false;
+}
+
 }  // namespace Corvale::component_member

@@ -51,8 +51,12 @@ template <>
 struct MemberCodec<std::set<std::string>> {
   using Set = std::set<std::string>;
   static void read(Set& member, const json::Value& value) {
-    if (!value.IsArray()) return;
+    if (!value.IsArray()) {
+      json::note_wrong_kind(value, "an array of names");
+      return;
+    }
     for (const auto& element : value.GetArray()) {
+      if (!element.IsString()) json::note_wrong_kind(element, "a name");
       member.insert(element.IsString() ? std::string(element.GetString(), element.GetStringLength()) : std::string());
     }
   }
@@ -77,13 +81,22 @@ std::shared_ptr<Component> make(const json::Value& entry, const std::shared_ptr<
 std::shared_ptr<Component> clone(const std::shared_ptr<Component>& source);
 // The component's entry against its own archetype.
 void write(json::Tokens& tokens, const std::shared_ptr<Component>& component);
+// The component's entry against the reference, the component that a reader refines
+// with it (the one copied from the ancestor's member).
+void write_against(json::Tokens& tokens, const std::shared_ptr<Component>& component,
+                   const std::shared_ptr<Component>& reference);
+// Whether the component was copied from the ancestor, directly or through copies.
+bool descends_from(const std::shared_ptr<Component>& component, const std::shared_ptr<Component>& ancestor);
 }  // namespace component_member
 
 template <class C>
 struct MemberCodec<std::shared_ptr<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   using Pointer = std::shared_ptr<C>;
   static void read(Pointer& member, const json::Value& value) {
-    if (!value.IsObject()) return;
+    if (!value.IsObject()) {
+      json::note_wrong_kind(value, "a component entry");
+      return;
+    }
     if (auto made = std::dynamic_pointer_cast<C>(component_member::make(value, member))) member = made;
   }
   static void copy(const Pointer& source, Pointer& target) {
@@ -96,11 +109,16 @@ struct MemberCodec<std::shared_ptr<C>, std::enable_if_t<std::is_base_of_v<Compon
       tokens.emplace_back("{}");
     }
   }
-  // Written when it is not the ancestor's component by name.
+  // Written when it is not the ancestor's component by name. A reader refines the
+  // member copied from the ancestor's, so the entry holds the differences from that.
   static void write_diff(json::Tokens& tokens, const Pointer& value, const Pointer& reference) {
     if (!value) return;
     if (reference && reference->name == value->name) return;
-    component_member::write(tokens, value);
+    if (reference && reference->type_name() == value->type_name()) {
+      component_member::write_against(tokens, value, reference);
+    } else {
+      component_member::write(tokens, value);
+    }
   }
   static bool tweak(Pointer& value, const std::string& label) { return editor::tweak<Pointer>(value, label); }
 };
@@ -112,7 +130,10 @@ template <class C>
 struct MemberCodec<std::map<std::string, std::shared_ptr<C>>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
   using Map = std::map<std::string, std::shared_ptr<C>>;
   static void read(Map& member, const json::Value& value) {
-    if (!value.IsObject()) return;
+    if (!value.IsObject()) {
+      json::note_wrong_kind(value, "an object of component entries");
+      return;
+    }
     Map result = member;
     for (auto it = value.MemberBegin(); it != value.MemberEnd(); ++it) {
       std::string key(it->name.GetString(), it->name.GetStringLength());
@@ -138,7 +159,7 @@ struct MemberCodec<std::map<std::string, std::shared_ptr<C>>, std::enable_if_t<s
     tokens.emplace_back("{");
     for (const auto& [key, component] : value) {
       if (!component) continue;
-      json::write_string_token(tokens, key);
+      json::write_map_key(tokens, key);
       tokens.emplace_back(":");
       component_member::write(tokens, component);
       tokens.emplace_back(",");
@@ -155,12 +176,21 @@ struct MemberCodec<std::map<std::string, std::shared_ptr<C>>, std::enable_if_t<s
       auto held = reference.find(key);
       const bool inherited = held != reference.end() && held->second;
       if (inherited && held->second->name == component->name) continue;
-      // A component that does not descend from the ancestor's must replace it on the
-      // next load; under the plain key it would be merged into the inherited one.
-      const bool replaced = inherited && component->get_archetype() != held->second->name;
+      // A component that descends from the ancestor's (also through copies, as a
+      // clone's do) is read as a refinement of the one copied from it, so it is
+      // written against that one. Any other must replace it on the next load; under
+      // the plain key it would be merged into the inherited one.
+      const bool refines = inherited && held->second->type_name() == component->type_name() &&
+                           component_member::descends_from(component, held->second);
+      // A key that begins with "!" reads as a replacing one whatever follows.
+      const bool replaced = (inherited && !refines) || (!key.empty() && key.front() == '!');
       json::write_string_token(tokens, replaced ? "!" + key : key);
       tokens.emplace_back(":");
-      component_member::write(tokens, component);
+      if (refines && !replaced) {
+        component_member::write_against(tokens, component, held->second);
+      } else {
+        component_member::write(tokens, component);
+      }
       tokens.emplace_back(",");
       wrote = true;
     }

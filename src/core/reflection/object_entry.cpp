@@ -39,9 +39,14 @@ const Value& get_data(const Value& entry) {
 
 void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, bool as_archetype) {
   if (!object) return;
+  write_entry_header(tokens, object, as_archetype, object->get_archetype());
+}
+
+void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, bool as_archetype,
+                        const std::string& archetype) {
+  if (!object) return;
   write_header_pair(tokens, "class", object->category());
   write_header_pair(tokens, "type", object->type_name());
-  const std::string& archetype = object->get_archetype();
   if (!archetype.empty() && archetype != object->type_name()) write_header_pair(tokens, "inherit", archetype);
   write_header_pair(tokens, as_archetype ? "archetype" : "name", object->name);
 }

@@ -27,5 +27,10 @@ const Value& get_data(const Value& entry);
 // "class", "type", "inherit" (when the archetype is set and is not the type key) and
 // "archetype" or "name", each followed by ",".
 void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, bool as_archetype);
+// The same with the archetype that "inherit" names given: the registered archetype the
+// object is written against, which may differ from the object's own archetype when
+// that names an instance (a copy of a copy).
+void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, bool as_archetype,
+                        const std::string& inherit);
 
 }  // namespace Corvale::json

@@ -9,3 +9,20 @@ Schema::Schema(int32_t tag_, std::initializer_list<SchemaEntry> entries) : tag(t
 std::shared_ptr<Schema> copy_schema(const Schema& schema) { return std::make_shared<Schema>(schema); }
 
 }  // namespace Corvale
+
+#include "core/reflection/binding.hpp"
+#include "utility/json.hpp"
+#include "utility/log.hpp"
+
+namespace Corvale::binding_detail {
+
+void warn_kept_value(const std::string& object, const std::string& key, const std::vector<std::string>& problems) {
+  if (problems.empty()) return;
+  std::string more;
+  if (problems.size() > 1) more = fmt::format(" (and {} more)", problems.size() - 1);
+  log_warn(log_category(), "Data warning in {}, object {}, key \"{}\": {}{}; the value stays as it was",
+           json::printable_utf8(json::source_file()), json::printable_utf8(object), json::printable_utf8(key),
+           problems.front(), more);
+}
+
+}  // namespace Corvale::binding_detail
