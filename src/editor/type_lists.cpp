@@ -2,6 +2,7 @@
 
 #include "components/component_types.hpp"
 #include "core/engine_types.hpp"
+#include "game/systems/game_types.hpp"
 #include "systems/system_types.hpp"
 
 namespace Corvale {
@@ -10,6 +11,7 @@ void install_type_lists() {
   TypeListTable& table = type_list_table();
   table = {};
   table.engine = {&register_system_types, &register_component_types};
+  table.game = {&game::register_game_types};
 }
 
 }  // namespace Corvale
