@@ -11,6 +11,8 @@
 #include "platform/world_units.hpp"
 #include "utility/log.hpp"
 
+#include <imgui.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -43,6 +45,15 @@ bool editor_keeps_cursor(Engine& engine) {
   auto editor = registry->second->get("editor").lock();
   auto* hold = dynamic_cast<EditorHold*>(editor.get());
   return hold && !hold->update_systems;
+}
+
+// While Dear ImGui takes the typed keys (a text field is active) or the mouse (the
+// pointer is over one of its windows, or a drag began there), a press goes to it alone.
+// Releases always pass, so nothing the game saw pressed stays held.
+bool imgui_takes(const WindowMessage& message) {
+  if (message.state != ButtonState::PRESSED || !ImGui::GetCurrentContext()) return false;
+  const ImGuiIO& io = ImGui::GetIO();
+  return message.kind == WindowMessage::Kind::key ? io.WantTextInput : io.WantCaptureMouse;
 }
 
 Button mouse_button_of(int glfw_button) {
@@ -175,6 +186,7 @@ bool PlatformWindow::handle_button_message(const WindowMessage& message) {
   if (message.kind != Kind::key && message.kind != Kind::mouse_button) return false;
   // While an input log plays, it is the only source of input.
   if (playing_back()) return false;
+  if (imgui_takes(message)) return false;
   Button button = Button::unknown;
   if (message.kind == Kind::key) {
     const auto& translate = owner ? owner->key_translator() : Window::KeyTranslator{};
