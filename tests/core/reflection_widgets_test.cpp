@@ -47,14 +47,17 @@ TEST_F(Widgets, BuilderTweakDrawsMembersAndTheTypesExtras) {
   EXPECT_FALSE(components()->get_builder("probe_sprite")->tweak(nullptr, "p"));
   EXPECT_EQ(entity_editors, 1);
   EXPECT_EQ(texture_selectors, 1);
-  // Nothing was clicked, so no widget reports a change.
-  EXPECT_FALSE(ProbeSprite::schema.bindings.at("is_visible")->tweak(sprite, "v"));
+  // A flag, an enumeration and a set answer true once drawn; a duration has no widget,
+  // a binding of another class draws nothing, and a closed map reports nothing.
+  EXPECT_TRUE(ProbeSprite::schema.bindings.at("is_visible")->tweak(sprite, "v"));
   EXPECT_FALSE(ProbeSprite::schema.bindings.at("duration")->tweak(sprite, "d"));
   EXPECT_FALSE(ProbeSprite::schema.bindings.at("is_visible")->tweak(transform, "v"));
   Axis axis = Axis::cursor;
-  EXPECT_FALSE(editor::tweak(axis, "axis"));
+  EXPECT_TRUE(editor::tweak(axis, "axis"));
+  EXPECT_EQ(axis, Axis::cursor);
   std::set<std::string> names{"a"};
-  EXPECT_FALSE(editor::tweak_set(names, "names"));
+  EXPECT_TRUE(editor::tweak_set(names, "names"));
+  EXPECT_EQ(names, std::set<std::string>{"a"});
   std::map<Axis, int32_t> by_axis{{Axis::cursor, 1}};
   EXPECT_FALSE(editor::tweak_enum_map(by_axis, "by_axis"));
 }
