@@ -8,6 +8,7 @@
 #include "editor/widgets/image_selector.hpp"
 #include "editor/widgets/object_creator.hpp"
 #include "editor/widgets/particle_forms.hpp"
+#include "game/components/achievement_data.hpp"
 
 namespace Corvale::editor {
 
@@ -33,6 +34,7 @@ void install_widget_hooks(const std::string&) {
     if (auto graphics = Graphics::existing().lock()) graphics->draw_ellipse(centre, size);
   };
   hooks.note_item = &note_item;
+  achievement_image_selector() = &show_file_selector;
   creation_form<Wave>() = {"Define Wave:", &show_wave_form};
   creation_form<CloudSeed>() = {"Define Particle Cloud:", &show_cloud_form};
   forget_widget_state();
