@@ -6,6 +6,7 @@
 #include "game/components/mirel_conditions_component.hpp"
 #include "game/components/plant_component.hpp"
 #include "game/systems/achievement_system.hpp"
+#include "game/systems/behavior_system.hpp"
 #include "game/systems/day_system.hpp"
 #include "game/systems/debug_system.hpp"
 #include "game/systems/garden_system.hpp"
@@ -26,6 +27,7 @@ void register_game_types(const std::string& name_space) {
   register_type<MirelMovementSystem>(name_space);
   register_type<InventorySystem>(name_space);
   register_type<DaySystem>(name_space);
+  register_type<BehaviorSystem>(name_space);
   register_type<MirelConditionsSystem>(name_space);
   register_type<MirelActionSystem>(name_space);
   register_type<MirelAnimationSystem>(name_space);
