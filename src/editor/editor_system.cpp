@@ -6,7 +6,11 @@
 #include "core/reflection/register_type.hpp"
 #include "editor/confirm_button.hpp"
 #include "editor/menus/file_menu.hpp"
+#include "editor/views/entity_view.hpp"
+#include "editor/views/misc_view.hpp"
 #include "editor/views/parallax_view.hpp"
+#include "editor/views/particle_view.hpp"
+#include "editor/views/scene_view.hpp"
 #include "editor/views/tutorial_view.hpp"
 #include "systems/framerate.hpp"
 #include "utility/filesystem.hpp"
@@ -51,7 +55,11 @@ std::shared_ptr<ViewBase> make_view() {
 std::vector<std::shared_ptr<ViewBase>> make_views() {
   return {
       make_view<TutorialView>(),
+      make_view<EntityView>(),
       make_view<ParallaxView>(),
+      make_view<MiscView>(),
+      make_view<SceneView>(),
+      make_view<ParticleView>(),
   };
 }
 

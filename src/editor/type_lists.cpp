@@ -3,6 +3,7 @@
 #include "components/component_types.hpp"
 #include "core/engine_types.hpp"
 #include "editor/editor_system.hpp"
+#include "editor/views/view_hooks.hpp"
 #include "editor/widgets/widget_hooks_install.hpp"
 #include "game/systems/game_types.hpp"
 #include "systems/system_types.hpp"
@@ -14,7 +15,7 @@ void install_type_lists() {
   table = {};
   table.engine = {&register_system_types, &register_component_types};
   table.game = {&game::register_game_types};
-  table.editor = {&editor::register_types, &editor::install_widget_hooks};
+  table.editor = {&editor::register_types, &editor::install_widget_hooks, &editor::install_view_hooks};
 }
 
 }  // namespace Corvale

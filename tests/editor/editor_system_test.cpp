@@ -70,15 +70,16 @@ class EditorSystemTest : public EditorTest {
 TEST_F(EditorSystemTest, TheMenuBarListsFileThenTheCategoriesAndOpensEachViewOnce) {
   auto view = add_counting_view();
   frame();
-  EXPECT_THAT(labels_starting("menu/"), ElementsAre("menu/File", "menu/Misc", "menu/Viewers"));
-  EXPECT_LE(driver_->rect("menu/File")->max_x, driver_->rect("menu/Misc")->min_x);
+  EXPECT_THAT(labels_starting("menu/"), ElementsAre("menu/File", "menu/Editors", "menu/Misc", "menu/Viewers"));
+  EXPECT_LE(driver_->rect("menu/File")->max_x, driver_->rect("menu/Editors")->min_x);
+  EXPECT_LE(driver_->rect("menu/Editors")->max_x, driver_->rect("menu/Misc")->min_x);
   EXPECT_LE(driver_->rect("menu/Misc")->max_x, driver_->rect("menu/Viewers")->min_x);
   // The game runs (update_systems true) and no category menu is open: no cursor.
   EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_None);
 
   ASSERT_TRUE(click("menu/Misc"));
   EXPECT_THAT(labels_starting("view/"),
-              ElementsAre("view/Counting View", "view/ImGUI Tutorial & Reference"));
+              ElementsAre("view/Cheats & Utility", "view/Counting View", "view/ImGUI Tutorial & Reference"));
   EXPECT_EQ(ImGui::GetMouseCursor(), ImGuiMouseCursor_Arrow) << "an open category menu shows the arrow";
   ASSERT_TRUE(click("view/Counting View"));
   frames(2);
