@@ -32,7 +32,8 @@ bool tweak<Wave>(Wave& wave, const std::string& label) {
   // The part after "##" only keeps widget identities apart.
   const std::string shown = label.substr(0, label.find("##"));
   ImGui::TextUnformatted(shown.c_str());
-  changed |= tweak(wave.size, "size");
+  // A wave fires once per unit of size: an unbounded field could freeze the game.
+  changed |= tweak_count(wave.size, "size", 0, 100000);
   changed |= tweak(wave.emitter, "emitter");
   changed |= tweak(wave.cloud, "cloud");
   changed |= tweak(wave.rand_reset, "rand_reset");

@@ -80,10 +80,9 @@ bool tweak<CloudSeed>(CloudSeed& seed, const std::string& label) {
     });
   }
   string_combo(seed.shader_name, "Shader Name", shaders);
-  auto frames = static_cast<uint32_t>(seed.frames);
-  if (tweak(frames, "frames")) seed.frames = static_cast<int32_t>(frames);
-  auto columns = static_cast<uint32_t>(seed.columns);
-  if (tweak(columns, "columns")) seed.columns = static_cast<int32_t>(columns);
+  // The cloud divides its picture by these: zero would divide by zero.
+  tweak_count(seed.frames, "frames", 1, 4096);
+  tweak_count(seed.columns, "columns", 1, 4096);
   ImGui::PopID();
   return true;
 }

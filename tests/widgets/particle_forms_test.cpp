@@ -3,6 +3,7 @@
 #include "core/ecs/scene.hpp"
 #include "core/engine_lookups.hpp"
 #include "core/graphics/graphics.hpp"
+#include "components/wave.hpp"
 #include "editor/widgets/particle_forms.hpp"
 #include "systems/particle_system.hpp"
 
@@ -68,6 +69,37 @@ TEST_F(ParticleForms, ANewCloudDraftIsInvalidAndCountsAreKeptAboveZero) {
   for (const auto& c : cases) {
     ASSERT_TRUE(driver_->replace_text("##" + address(c.field), c.typed, draw)) << c.typed;
     EXPECT_EQ(*c.field, c.expected) << c.typed;
+  }
+}
+
+// The member editors of a held wave and a held cloud bound their counts the same way
+// the creation forms do: a wave fires once per unit of size, a cloud divides by its
+// frames and columns.
+TEST_F(ParticleForms, HeldWavesAndCloudsKeepTheirCountsInRange) {
+  Wave wave;
+  CloudSeed seed;
+  const auto draw = [&] {
+    editor::tweak(wave, "wave");
+    editor::tweak(seed, "cloud");
+  };
+  driver_->frame(draw);
+  const struct {
+    uint32_t* unsigned_field;
+    int32_t* signed_field;
+    const char* typed;
+    int64_t expected;
+  } cases[] = {
+      {&wave.size, nullptr, "4000000000", 100000},
+      {&wave.size, nullptr, "250", 250},
+      {nullptr, &seed.frames, "0", 1},
+      {nullptr, &seed.columns, "-7", 1},
+      {nullptr, &seed.columns, "4", 4},
+  };
+  for (const auto& c : cases) {
+    const std::string label = c.unsigned_field ? "##" + address(c.unsigned_field) : "##" + address(c.signed_field);
+    ASSERT_TRUE(driver_->replace_text(label, c.typed, draw)) << c.typed;
+    const int64_t held = c.unsigned_field ? int64_t{*c.unsigned_field} : int64_t{*c.signed_field};
+    EXPECT_EQ(held, c.expected) << c.typed;
   }
 }
 

@@ -178,19 +178,20 @@ namespace {
 // the keyboard at a time), so a negative entry can be seen and turned into 0.
 template <class Count>
 bool count_field(Count& value, const std::string& label, uint32_t least, uint32_t most) {
-  static int32_t scratch = 0;
-  scratch = static_cast<int32_t>(value);
+  // 64 bits wide, so a typed number past the 32-bit range is clamped to the top of the
+  // range instead of wrapping around to a negative one.
+  static int64_t scratch = 0;
+  scratch = static_cast<int64_t>(value);
   ImGui::TextUnformatted(widget_detail::shown_text(label).c_str());
   ImGui::SameLine();
-  const int32_t step = 1, fast_step = 100;
+  const int64_t step = 1, fast_step = 100;
   const std::string id = "##" + widget_detail::address_text(&value);
-  const bool written = ImGui::InputScalar(id.c_str(), ImGuiDataType_S32, &scratch, &step, &fast_step, "%d");
+  const bool written = ImGui::InputScalar(id.c_str(), ImGuiDataType_S64, &scratch, &step, &fast_step, "%lld");
   widget_detail::note(id);
   if (!written) return false;
-  if (scratch < 0) scratch = 0;
-  const uint32_t bounded = std::clamp(static_cast<uint32_t>(scratch), least, most);
+  const int64_t bounded = std::clamp<int64_t>(scratch, least, most);
   value = static_cast<Count>(bounded);
-  scratch = static_cast<int32_t>(bounded);
+  scratch = bounded;
   return true;
 }
 
