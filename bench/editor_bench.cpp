@@ -3,6 +3,7 @@
 // chain whose names run against it), each beside writing the same texts with plain
 // file writes. The save builds every file first, writes temporaries and renames them;
 // the "vs_plain" counter is its time divided by the plain writes' time in the same run.
+#include "bench_support.hpp"
 #include "core/engine.hpp"
 #include "core/engine_types.hpp"
 #include "editor/data_writer.hpp"
@@ -22,13 +23,6 @@
 #include <vector>
 
 namespace Corvale {
-
-// The same probe as the engine benchmark's (token for token): the load is private.
-struct EngineProbe {
-  static void on_load(Engine& engine) { engine.on_load(); }
-  static void on_init(Engine& engine) { engine.on_init(); }
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
 
 namespace {
 
@@ -67,12 +61,8 @@ class SaveWorld {
     if (error) link_.clear();
     if (!ready()) return;
     spdlog::set_level(spdlog::level::warn);
-    Engine::destroy_instance();
-    install_type_lists();
-    engine_ = Engine::get().lock();
-    register_all_types();
-    engine_->ecs_path = (data_ / "engine/core/ecs.json").string();
-    engine_->game_json_path = (data_ / "game/game.json").string();
+    engine_ = bench::fresh_engine_with_types();
+    bench::point_at_data(*engine_, data_);
     EngineProbe::on_load(*engine_);
   }
   ~SaveWorld() {

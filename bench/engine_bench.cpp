@@ -1,5 +1,6 @@
 // Start-up and frame costs of the engine core, each beside a plain baseline: the load
 // beside parsing the same JSON files, the update beside calling the same callbacks.
+#include "bench_support.hpp"
 #include "core/engine.hpp"
 #include "core/engine_types.hpp"
 #include "core/event_system.hpp"
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace Corvale {
-
-struct EngineProbe {
-  static void on_load(Engine& engine) { engine.on_load(); }
-  static void on_init(Engine& engine) { engine.on_init(); }
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
 
 namespace {
 
@@ -53,9 +48,7 @@ class GeneratedWorld {
     filesystem::reset_cached_roots();
     // The console would drown the timings; the log file still gets every line.
     initialize_logging();
-    if (auto logger = spdlog::get("Corvale Log"); logger && !logger->sinks().empty()) {
-      logger->sinks().erase(logger->sinks().begin());
-    }
+    bench::drop_console_sink();
 
     const fs::path data = root_ / "data";
     write(data / "engine/systems/event.json", R"({ "class": "system", "type": "event" })");

@@ -3,6 +3,7 @@
 // the number of distinct textures the loading queued. The renderer's part of a frame
 // is stood in for by taking one queued name per frame, as it loads one texture per
 // frame, so the count is that of the real game while no GL context is needed.
+#include "bench_support.hpp"
 #include "core/engine.hpp"
 #include "core/engine_types.hpp"
 #include "core/event_system.hpp"
@@ -27,12 +28,6 @@
 #include <string>
 
 namespace Corvale {
-
-struct EngineProbe {
-  static void on_load(Engine& engine) { engine.on_load(); }
-  static void on_init(Engine& engine) { engine.on_init(); }
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
 
 namespace {
 
@@ -151,22 +146,15 @@ void BM_LoadingFramesToTitle(benchmark::State& state) {
     return;
   }
   initialize_logging();
-  // The console would drown the timings; the log file still gets every line.
-  if (std::getenv("CORVALE_BENCH_LOG")) {
-  } else if (auto logger = spdlog::get("Corvale Log"); logger && !logger->sinks().empty()) {
-    logger->sinks().erase(logger->sinks().begin());
-  }
+  if (!std::getenv("CORVALE_BENCH_LOG")) bench::drop_console_sink();
   int frames = 0;
   std::size_t textures = 0;
   bool reached = false;
   for (auto _ : state) {
     Engine::destroy_instance();
     Graphics::destroy_instance();
-    auto engine = Engine::get().lock();
-    install_type_lists();
-    register_all_types();
-    engine->ecs_path = (data.source() / "engine/core/ecs.json").string();
-    engine->game_json_path = (data.source() / "game/game.json").string();
+    auto engine = bench::fresh_engine_with_types();
+    bench::point_at_data(*engine, data.source());
     auto graphics = Graphics::get().lock();
     // No sound card is needed: the sound engine mixes into memory.
     SoundEngine::default_options().force_loopback = true;

@@ -3,6 +3,7 @@
 // the worst cascade: sixteen special starfruit harvests with their events and seed
 // drops, all in one event update. Each is printed beside an empty update of the same
 // engine (the same systems, no tiles; an event update with nothing queued).
+#include "bench_support.hpp"
 #include "core/ecs/game_object.hpp"
 #include "core/ecs/lookup.hpp"
 #include "core/ecs/registry_base.hpp"
@@ -72,21 +73,15 @@ struct GardenWorld {
     root = std::filesystem::temp_directory_path() / ("corvale-garden-bench-" + std::to_string(::getpid()));
     setenv("HOME", root.c_str(), 1);
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    Engine::destroy_instance();
-    engine = Engine::get().lock();
-    install_type_lists();
-    register_all_types();
-    const json::Document entries = json::parse(world_entries);
-    for (const auto& entry : entries.GetArray()) Engine::create_from_json(entry);
+    engine = bench::fresh_engine_with_types();
+    bench::create_from_entries(world_entries);
     events = Engine::get_system<EventSystem>().lock();
     plants = Engine::get_system<game::PlantSystem>().lock();
     garden = Engine::get_system<game::GardenSystem>().lock();
     inventory = Engine::get_system<game::InventorySystem>().lock();
     day = Engine::get_system<game::DaySystem>().lock();
     garden->tutorial = false;
-    lookup::registry("system")->for_each([](std::shared_ptr<Object> object) {
-      if (auto system = std::dynamic_pointer_cast<System>(object)) system->initialize();
-    });
+    bench::initialize_all_systems();
     if (with_garden) Engine::create_from_json(json::parse(grid_entry));
   }
   ~GardenWorld() {

@@ -7,6 +7,7 @@
 #include "core/ecs/game_object.hpp"
 #include "core/ecs/lookup.hpp"
 #include "core/ecs/registry.hpp"
+#include "bench_support.hpp"
 #include "core/engine.hpp"
 #include "core/engine_types.hpp"
 #include "core/event_system.hpp"
@@ -28,13 +29,6 @@
 #include <unistd.h>
 
 namespace Corvale {
-
-// The same probe as the other benchmarks' (one definition for the whole program).
-struct EngineProbe {
-  static void on_load(Engine& engine) { engine.on_load(); }
-  static void on_init(Engine& engine) { engine.on_init(); }
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
 
 namespace {
 
@@ -99,19 +93,13 @@ struct MirelWorld {
     root = std::filesystem::temp_directory_path() / ("corvale-mirel-bench-" + std::to_string(::getpid()));
     setenv("HOME", root.c_str(), 1);
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
-    Engine::destroy_instance();
-    engine = Engine::get().lock();
-    install_type_lists();
-    register_all_types();
-    const json::Document entries = json::parse(mirel_world);
-    for (const auto& entry : entries.GetArray()) Engine::create_from_json(entry);
+    engine = bench::fresh_engine_with_types();
+    bench::create_from_entries(mirel_world);
     events = Engine::get_system<EventSystem>().lock();
     animation = Engine::get_system<AnimationSystem>().lock();
     garden = Engine::get_system<game::GardenSystem>().lock();
     conditions = Engine::get_system<game::MirelConditionsSystem>().lock();
-    lookup::registry("system")->for_each([](std::shared_ptr<Object> object) {
-      if (auto system = std::dynamic_pointer_cast<System>(object)) system->initialize();
-    });
+    bench::initialize_all_systems();
     garden->active_corner = game::Corner::cornerNorth;
   }
   ~MirelWorld() {

@@ -4,6 +4,7 @@
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "core/event_system.hpp"
+#include "support/engine_probe.hpp"
 #include "support/temp_home.hpp"
 #include "systems/input/input_system.hpp"
 #include "utility/json.hpp"
@@ -18,11 +19,6 @@
 #include <vector>
 
 namespace Corvale {
-
-// Reaches the engine's private update, so a test runs whole frames.
-struct EngineProbe {
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
 
 namespace testing {
 

@@ -23,8 +23,6 @@
 
 namespace Corvale::testing {
 
-const Schema DebugStandIn::schema{3, {}};
-
 void CountingView::on_update(float) {
   ++updated;
   ImGui::InputText("field", &text);

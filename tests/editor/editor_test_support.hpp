@@ -8,6 +8,8 @@
 #include "core/reflection/schema.hpp"
 #include "editor/editor_system.hpp"
 #include "editor/view.hpp"
+#include "support/debug_stand_in.hpp"
+#include "support/engine_probe.hpp"
 #include "support/temp_home.hpp"
 #include "utility/log_capture.hpp"
 
@@ -25,16 +27,6 @@
 struct ImGuiContext;
 
 namespace Corvale {
-
-// Reaches the engine's private stages, so a test can drive one frame at a time.
-struct EngineProbe {
-  static void on_start(Engine& engine) { engine.on_start(); }
-  static void on_load(Engine& engine) { engine.on_load(); }
-  static void on_init(Engine& engine) { engine.on_init(); }
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-  static void on_render(Engine& engine) { engine.on_render(); }
-  static void on_stop(Engine& engine) { engine.on_stop(); }
-};
 
 namespace testing {
 
@@ -112,17 +104,6 @@ class DriverHost : public EngineHost {
  private:
   ImGuiDriver* driver_;
   bool dispatched_ = false;
-};
-
-// Stands in for the debug system: type key "debug" and its switch.
-class DebugStandIn : public Type<System, DebugStandIn>, public DebugSwitch {
- public:
-  static constexpr const char* type_key_text = "debug";
-  static const Schema schema;
-  void initialize() override {}
-  void update(float) override {}
-  void render() override {}
-  void shutdown() override {}
 };
 
 // A view that counts its calls.

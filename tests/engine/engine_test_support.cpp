@@ -22,8 +22,6 @@ std::vector<std::string>& journal() {
 
 const Schema ProbeSystem::schema{3, {}};
 const Schema HoldingSystem::schema{3, {}};
-const Schema SwitchSystem::schema{3, {}};
-
 std::map<std::string, std::function<void(float)>>& ProbeSystem::update_actions() {
   static std::map<std::string, std::function<void(float)>> actions;
   return actions;

@@ -6,6 +6,8 @@
 #include "core/engine_flags.hpp"
 #include "core/engine_host.hpp"
 #include "core/reflection/schema.hpp"
+#include "support/debug_stand_in.hpp"
+#include "support/engine_probe.hpp"
 #include "support/temp_home.hpp"
 #include "utility/log_capture.hpp"
 
@@ -21,21 +23,6 @@
 #include <vector>
 
 namespace Corvale {
-
-// Reaches the engine's private stages, so a test can drive one at a time.
-struct EngineProbe {
-  static void on_start(Engine& engine) { engine.on_start(); }
-  static void on_load(Engine& engine) { engine.on_load(); }
-  static void on_init(Engine& engine) { engine.on_init(); }
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-  static void on_render(Engine& engine) { engine.on_render(); }
-  static void on_stop(Engine& engine) { engine.on_stop(); }
-  static int run(Engine& engine) { return engine.run(); }
-  static float interpret(Engine& engine, const std::string& line, uint64_t& frame) {
-    bool frame_record = false;
-    return engine.interpret_recording_line(line, frame, frame_record);
-  }
-};
 
 namespace testing {
 
@@ -69,16 +56,7 @@ class HoldingSystem : public Type<System, HoldingSystem>, public EditorHold {
 };
 
 // Stands in for the debug system: type key "debug" and its switch.
-class SwitchSystem : public Type<System, SwitchSystem>, public DebugSwitch {
- public:
-  static constexpr const char* type_key_text = "debug";
-  static const Schema schema;
-
-  void initialize() override {}
-  void update(float) override {}
-  void render() override {}
-  void shutdown() override {}
-};
+using SwitchSystem = DebugStandIn;
 
 // Files the test types in the engine's registries.
 void register_test_types();

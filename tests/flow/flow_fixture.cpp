@@ -2,10 +2,10 @@
 
 #include "core/engine_types.hpp"
 #include "core/persistent.hpp"
-#include "editor/type_lists.hpp"
-#include "platform/button_event_data.hpp"
-#include "platform/native_window.hpp"
 #include "platform/platform_window.hpp"
+#include "support/fresh_engine.hpp"
+#include "support/queued_input.hpp"
+#include "support/screenless_window.hpp"
 #include "utility/json.hpp"
 
 #include <filesystem>
@@ -14,47 +14,6 @@
 namespace Corvale::testing {
 
 namespace {
-
-// A window without a screen that grants every request.
-class ScreenlessWindow : public NativeWindow {
- public:
-  explicit ScreenlessWindow(std::optional<WindowRect> placement) : rect_(placement.value_or(WindowRect{0, 0, 800, 600})) {}
-  void show() override {}
-  void hide() override {}
-  void iconify() override {}
-  void maximize() override {}
-  void restore() override {}
-  void set_decorated(bool decorated) override { decorated_ = decorated; }
-  bool decorated() const override { return decorated_; }
-  void set_position(int left, int top) override {
-    rect_.left = left;
-    rect_.top = top;
-  }
-  void set_size(int width, int height) override {
-    rect_.width = width;
-    rect_.height = height;
-  }
-  WindowRect rect() const override { return rect_; }
-  void client_size(int& width, int& height) const override {
-    width = rect_.width;
-    height = rect_.height;
-  }
-  void screen_size(int& width, int& height) const override {
-    width = 1280;
-    height = 720;
-  }
-  void set_title(const std::string&) override {}
-  void set_cursor_visible(bool) override {}
-  void swap_buffers() override {}
-  void make_current() override {}
-  bool should_close() const override { return false; }
-  void poll_events() override {}
-  void init_imgui_backend() override {}
-
- private:
-  WindowRect rect_;
-  bool decorated_ = true;
-};
 
 // Everything the flow raises, and what it listens to.
 const std::vector<std::string>& recorded_events() {
@@ -91,21 +50,14 @@ json::Document flow_fixture(const std::string& file) {
 }
 
 FlowTest::FlowTest() {
+  // The window goes before the graphics it may hold, as it always has here.
   Window::destroy_instance();
   Graphics::destroy_instance();
-  Engine::destroy_instance();
-  Persistent::reset_instance();
-  std::filesystem::create_directories(home_.save_folder());
-  engine_ = Engine::get().lock();
-  install_type_lists();
-  register_all_types();
+  engine_ = fresh_engine(home_);
+  register_every_type();
 
   window_ = Window::get().lock();
-  window_->hooks = {};  // no renderer behind this window
-  window_->set_native_factory([](std::optional<WindowRect> placement, WindowMessageQueue&) {
-    return std::make_unique<ScreenlessWindow>(placement);
-  });
-  window_->create_context(EngineMode::play);
+  open_screenless_window(*window_, 1280, 720, true);
   graphics_ = Graphics::get().lock();
 
   const json::Document fixture = flow_fixture("flow.json");
@@ -175,12 +127,12 @@ void FlowTest::send(const std::string& name, const Event& event) {
 void FlowTest::deliver() { events_->update(0.0f); }
 
 void FlowTest::press(Button key) {
-  window_->platform->button_events.push_back(std::make_shared<ButtonEventData>(key, ButtonState::PRESSED));
+  queue_button(*window_->platform, key, ButtonState::PRESSED);
   frame();
 }
 
 void FlowTest::release(Button key) {
-  window_->platform->button_events.push_back(std::make_shared<ButtonEventData>(key, ButtonState::RELEASED));
+  queue_button(*window_->platform, key, ButtonState::RELEASED);
   frame();
 }
 

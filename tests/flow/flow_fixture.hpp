@@ -9,6 +9,7 @@
 #include "game/systems/garden_system.hpp"
 #include "game/systems/plant_system.hpp"
 #include "platform/window.hpp"
+#include "support/engine_probe.hpp"
 #include "support/temp_home.hpp"
 #include "systems/input/input_system.hpp"
 #include "systems/movement_system.hpp"
@@ -26,13 +27,6 @@
 #include <vector>
 
 namespace Corvale {
-
-// Reaches the engine's update, so a test runs whole frames: deferred calls, timers,
-// then every system in load order (the event system first, so events queued by the
-// timers are delivered in the same frame).
-struct EngineProbe {
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
 
 namespace testing {
 

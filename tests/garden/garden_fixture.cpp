@@ -14,7 +14,6 @@
 
 namespace Corvale::testing {
 
-const Schema DebugStandIn::schema{3, {}};
 const Schema UiStandIn::schema{3, {}};
 const Schema MirelStandIn::schema{3, {}};
 

@@ -13,6 +13,8 @@
 #include "game/systems/inventory_system.hpp"
 #include "game/systems/mirel_seam.hpp"
 #include "game/systems/plant_system.hpp"
+#include "support/debug_stand_in.hpp"
+#include "support/engine_probe.hpp"
 #include "support/temp_home.hpp"
 #include "systems/cursor_system.hpp"
 #include "systems/text_system.hpp"
@@ -27,23 +29,7 @@
 
 namespace Corvale {
 
-// Reaches the engine's private update, so a test runs whole frames.
-struct EngineProbe {
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
-
 namespace testing {
-
-// Stands in for the game's debug system: found by the name "debug", with its switch.
-class DebugStandIn : public Type<System, DebugStandIn>, public DebugSwitch {
- public:
-  static constexpr const char* type_key_text = "debug";
-  static const Schema schema;
-  void initialize() override {}
-  void update(float) override {}
-  void render() override {}
-  void shutdown() override {}
-};
 
 // Stands in for the UI system: the big pumpkin subscribes to "ui" and leaves it when clicked.
 class UiStandIn : public Type<System, UiStandIn> {

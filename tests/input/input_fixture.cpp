@@ -1,12 +1,10 @@
 #include "input/input_fixture.hpp"
 
-#include "components/component_types.hpp"
 #include "core/engine_types.hpp"
 #include "core/persistent.hpp"
 #include "core/reflection/register_type.hpp"
-#include "platform/axis_event_data.hpp"
-#include "platform/button_event_data.hpp"
-#include "systems/system_types.hpp"
+#include "support/fresh_engine.hpp"
+#include "support/queued_input.hpp"
 
 #include <filesystem>
 #include <ostream>
@@ -38,21 +36,13 @@ void FakeNativeWindow::screen_size(int& width, int& height) const {
   height = 600;
 }
 
-const Schema DebugStandIn::schema{3, {}};
-
 std::ostream& operator<<(std::ostream& out, const SeenEvent& event) {
   return out << event.name << " from " << event.sender;
 }
 
 InputTest::InputTest() {
-  Window::destroy_instance();
-  Engine::destroy_instance();
-  Persistent::reset_instance();
-  std::filesystem::create_directories(home_.save_folder());
-  engine_ = Engine::get().lock();
-  register_engine_types("engine");
-  register_system_types("engine");
-  register_component_types("engine");
+  engine_ = fresh_engine(home_);
+  register_engine_layer_types();
   register_type<DebugStandIn>("game");
   events_ = make_system<EventSystem>();
   input_ = make_system<InputSystem>();
@@ -84,11 +74,11 @@ std::shared_ptr<GameObject> InputTest::make_object(const std::string& name) {
 std::shared_ptr<Scene> InputTest::make_scene(const std::string& name) { return Engine::create<Scene>(name).lock(); }
 
 void InputTest::queue_button(Button button, ButtonState state) {
-  platform().button_events.push_back(std::make_shared<ButtonEventData>(button, state));
+  testing::queue_button(platform(), button, state);
 }
 
 void InputTest::queue_cursor(float x, float y) {
-  platform().axis_events.push_back(std::make_shared<AxisEventData>(Axis::cursor, x, y));
+  testing::queue_cursor(platform(), x, y);
 }
 
 void InputTest::watch(const std::string& name) {

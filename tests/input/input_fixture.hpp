@@ -8,6 +8,7 @@
 #include "core/event_system.hpp"
 #include "platform/native_window.hpp"
 #include "platform/window.hpp"
+#include "support/debug_stand_in.hpp"
 #include "support/temp_home.hpp"
 #include "systems/input/input_system.hpp"
 #include "utility/enums.hpp"
@@ -57,17 +58,6 @@ class FakeNativeWindow : public NativeWindow {
 
  private:
   std::shared_ptr<FakeWindowJournal> journal_;
-};
-
-// Stands in for the game's debug system: found by the name "debug", with its switch.
-class DebugStandIn : public Type<System, DebugStandIn>, public DebugSwitch {
- public:
-  static constexpr const char* type_key_text = "debug";
-  static const Schema schema;
-  void initialize() override {}
-  void update(float) override {}
-  void render() override {}
-  void shutdown() override {}
 };
 
 // One event as a listener saw it: its name (or the listener's tag) and sender.

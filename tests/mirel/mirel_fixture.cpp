@@ -5,17 +5,15 @@
 #include "core/engine_types.hpp"
 #include "core/persistent.hpp"
 #include "core/reflection/register_type.hpp"
-#include "editor/type_lists.hpp"
 #include "game/systems/mirel_state_event.hpp"
-#include "platform/button_event_data.hpp"
 #include "platform/platform_window.hpp"
+#include "support/fresh_engine.hpp"
+#include "support/queued_input.hpp"
 #include "utility/json.hpp"
 
 #include <filesystem>
 
 namespace Corvale::testing {
-
-const Schema DebugStandIn::schema{3, {}};
 
 std::ostream& operator<<(std::ostream& out, const SeenEvent& event) {
   out << event.name << " from '" << event.sender << "'";
@@ -45,13 +43,8 @@ void make_all(const json::Value& document, const char* list) {
 }  // namespace
 
 MirelTest::MirelTest() {
-  Window::destroy_instance();
-  Engine::destroy_instance();
-  Persistent::reset_instance();
-  std::filesystem::create_directories(home_.save_folder());
-  engine_ = Engine::get().lock();
-  install_type_lists();
-  register_all_types();
+  engine_ = fresh_engine(home_);
+  register_every_type();
   register_type<DebugStandIn>("game");
 
   events_ = Engine::create<EventSystem>().lock();
@@ -130,9 +123,9 @@ std::vector<std::string> MirelTest::seen_names() {
 }
 
 void MirelTest::tap(Button button) {
-  window_->platform->button_events.push_back(std::make_shared<ButtonEventData>(button, ButtonState::PRESSED));
+  queue_button(*window_->platform, button, ButtonState::PRESSED);
   frame(0.016f);
-  window_->platform->button_events.push_back(std::make_shared<ButtonEventData>(button, ButtonState::RELEASED));
+  queue_button(*window_->platform, button, ButtonState::RELEASED);
   frame(0.016f);
 }
 

@@ -16,6 +16,8 @@
 #include "game/systems/mirel_conditions_system.hpp"
 #include "game/systems/mirel_movement_system.hpp"
 #include "platform/window.hpp"
+#include "support/debug_stand_in.hpp"
+#include "support/engine_probe.hpp"
 #include "support/temp_home.hpp"
 #include "systems/animation_system.hpp"
 #include "systems/input/input_system.hpp"
@@ -32,24 +34,7 @@
 
 namespace Corvale {
 
-// Reaches the engine's update, so a test runs whole frames: deferred calls, timers,
-// then every system in load order.
-struct EngineProbe {
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
-
 namespace testing {
-
-// Stands in for the game's debug system: the system named "debug", with its switch.
-class DebugStandIn : public Type<System, DebugStandIn>, public DebugSwitch {
- public:
-  static constexpr const char* type_key_text = "debug";
-  static const Schema schema;
-  void initialize() override {}
-  void update(float) override {}
-  void render() override {}
-  void shutdown() override {}
-};
 
 // One delivered event: its name, its sender's name, and for Mirel's state events the
 // states left and entered ("from>to").

@@ -1,33 +1,24 @@
 #include "motion_systems/motion_fixture.hpp"
 
-#include "components/component_types.hpp"
 #include "core/engine_types.hpp"
 #include "core/persistent.hpp"
 #include "core/reflection/register_type.hpp"
-#include "platform/button_event_data.hpp"
 #include "platform/platform_window.hpp"
-#include "systems/system_types.hpp"
+#include "support/fresh_engine.hpp"
+#include "support/queued_input.hpp"
 
 #include <filesystem>
 #include <sstream>
 
 namespace Corvale::testing {
 
-const Schema DebugModeStandIn::schema{3, {}};
-
 std::ostream& operator<<(std::ostream& out, const Seen& seen) {
   return out << seen.name << " from '" << seen.sender << "' at " << seen.time;
 }
 
 MotionTest::MotionTest() {
-  Window::destroy_instance();
-  Engine::destroy_instance();
-  Persistent::reset_instance();
-  std::filesystem::create_directories(home_.save_folder());
-  engine_ = Engine::get().lock();
-  register_engine_types("engine");
-  register_system_types("engine");
-  register_component_types("engine");
+  engine_ = fresh_engine(home_);
+  register_engine_layer_types();
   register_type<DebugModeStandIn>("game");
   events_ = Engine::create<EventSystem>().lock();
   input_ = Engine::create<InputSystem>().lock();
@@ -87,9 +78,9 @@ bool MotionTest::update_until(const std::function<bool()>& condition, float step
 }
 
 void MotionTest::tap(Button button) {
-  window_->platform->button_events.push_back(std::make_shared<ButtonEventData>(button, ButtonState::PRESSED));
+  queue_button(*window_->platform, button, ButtonState::PRESSED);
   update(0.016f);
-  window_->platform->button_events.push_back(std::make_shared<ButtonEventData>(button, ButtonState::RELEASED));
+  queue_button(*window_->platform, button, ButtonState::RELEASED);
   update(0.016f);
 }
 

@@ -6,6 +6,8 @@
 #include "core/engine_flags.hpp"
 #include "core/event_system.hpp"
 #include "platform/window.hpp"
+#include "support/debug_stand_in.hpp"
+#include "support/engine_probe.hpp"
 #include "support/temp_home.hpp"
 #include "systems/animation_system.hpp"
 #include "systems/input/input_system.hpp"
@@ -24,24 +26,10 @@
 
 namespace Corvale {
 
-// Reaches the engine's update, so tests run the systems the way the main loop does:
-// deferred calls, timers, then every system in load order.
-struct EngineProbe {
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
-
 namespace testing {
 
-// Stands in for the game's debug system: the system named "debug", with its switch.
-class DebugModeStandIn : public Type<System, DebugModeStandIn>, public DebugSwitch {
- public:
-  static constexpr const char* type_key_text = "debug";
-  static const Schema schema;
-  void initialize() override {}
-  void update(float) override {}
-  void render() override {}
-  void shutdown() override {}
-};
+// The game's debug system, stood in for by the shared stand-in.
+using DebugModeStandIn = DebugStandIn;
 
 // One delivered event (or a test's marker): its name, the sender's name and the real
 // time at the start of the update that delivered it.

@@ -2,83 +2,24 @@
 
 #include "components/action_component.hpp"
 #include "components/collider_component.hpp"
-#include "components/component_types.hpp"
 #include "components/transform_component.hpp"
 #include "core/engine_types.hpp"
 #include "core/persistent.hpp"
-#include "platform/axis_event_data.hpp"
-#include "platform/button_event_data.hpp"
-#include "platform/native_window.hpp"
-#include "systems/system_types.hpp"
+#include "support/fresh_engine.hpp"
+#include "support/queued_input.hpp"
+#include "support/screenless_window.hpp"
 
 #include <filesystem>
-#include <optional>
 #include <utility>
 
 namespace Corvale::testing {
 
-namespace {
-
-// A window without a screen that grants every request at once.
-class StandInWindow : public NativeWindow {
- public:
-  explicit StandInWindow(std::optional<WindowRect> placement) : rect_(placement.value_or(WindowRect{0, 0, 800, 600})) {}
-
-  void show() override {}
-  void hide() override {}
-  void iconify() override {}
-  void maximize() override {}
-  void restore() override {}
-  void set_decorated(bool decorated) override { decorated_ = decorated; }
-  bool decorated() const override { return decorated_; }
-  void set_position(int left, int top) override {
-    rect_.left = left;
-    rect_.top = top;
-  }
-  void set_size(int width, int height) override {
-    rect_.width = width;
-    rect_.height = height;
-  }
-  WindowRect rect() const override { return rect_; }
-  void client_size(int& width, int& height) const override {
-    width = rect_.width;
-    height = rect_.height;
-  }
-  void screen_size(int& width, int& height) const override {
-    width = 800;
-    height = 600;
-  }
-  void set_title(const std::string&) override {}
-  void set_cursor_visible(bool) override {}
-  void swap_buffers() override {}
-  void make_current() override {}
-  bool should_close() const override { return false; }
-  void poll_events() override {}
-  void init_imgui_backend() override {}
-
- private:
-  WindowRect rect_;
-  bool decorated_ = false;
-};
-
-}  // namespace
-
 UITest::UITest() {
-  Window::destroy_instance();
-  Engine::destroy_instance();
-  Persistent::reset_instance();
-  std::filesystem::create_directories(home_.save_folder());
-  engine_ = Engine::get().lock();
-  register_engine_types("engine");
-  register_system_types("engine");
-  register_component_types("engine");
+  engine_ = fresh_engine(home_);
+  register_engine_layer_types();
 
   window_ = Window::get().lock();
-  window_->hooks = {};  // no renderer behind this window
-  window_->set_native_factory([](std::optional<WindowRect> placement, WindowMessageQueue&) {
-    return std::make_unique<StandInWindow>(placement);
-  });
-  window_->create_context(EngineMode::play);
+  open_screenless_window(*window_, 800, 600, false);
 
   // In the engine's load order.
   events_ = Engine::create<EventSystem>().lock();
@@ -146,11 +87,11 @@ void UITest::frames(int count) {
 }
 
 void UITest::queue_button(Button button, ButtonState state) {
-  window_->platform->button_events.push_back(std::make_shared<ButtonEventData>(button, state));
+  testing::queue_button(*window_->platform, button, state);
 }
 
 void UITest::queue_cursor(Vector2D at) {
-  window_->platform->axis_events.push_back(std::make_shared<AxisEventData>(Axis::cursor, at.x, at.y));
+  testing::queue_cursor(*window_->platform, at.x, at.y);
 }
 
 void UITest::move_to(Vector2D at) {

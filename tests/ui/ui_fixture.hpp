@@ -5,6 +5,7 @@
 #include "core/engine.hpp"
 #include "core/event_system.hpp"
 #include "platform/window.hpp"
+#include "support/engine_probe.hpp"
 #include "support/temp_home.hpp"
 #include "systems/cursor_system.hpp"
 #include "systems/input/input_system.hpp"
@@ -20,12 +21,6 @@
 #include <vector>
 
 namespace Corvale {
-
-// Reaches the engine's private update, so a test drives whole frames.
-struct EngineProbe {
-  static void on_init(Engine& engine) { engine.on_init(); }
-  static void on_update(Engine& engine, float step) { engine.on_update(step); }
-};
 
 namespace testing {
 
