@@ -1,11 +1,15 @@
 // Frames of 1,000, 10,000 and 50,000 sprites over 8 textures through the render system
 // and the render queue, beside a bare instanced draw of the same quads (one draw per
 // texture, nothing sorted or staged): the "ratio" counter is the queue's cost over
-// that floor. Needs a display; run by hand under xvfb-run.
+// that floor (the target: at most 1.5 at 10,000 and 50,000 sprites, and about the same
+// from 1,000 to 50,000). "lookups_per_frame" counts names looked up in steady frames
+// (the target: none). Needs a display; run by hand under xvfb-run.
 #include "components/component_types.hpp"
 #include "components/sprite_component.hpp"
 #include "components/transform_component.hpp"
 #include "core/ecs/game_object.hpp"
+#include "core/ecs/lookup.hpp"
+#include "core/ecs/system_handle.hpp"
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "core/engine_types.hpp"
@@ -342,6 +346,16 @@ void render_frame(benchmark::State& state) {
     raw_total += end - middle;
     state.SetIterationTime(std::chrono::duration<double>(middle - start).count());
   }
+  // Steady frames (update and render) look nothing up by name: every name was resolved
+  // when the tree and the systems were made.
+  constexpr int counted_frames = 10;
+  const uint64_t before = lookup::lookups() + SystemHandle::lookups();
+  for (int i = 0; i < counted_frames; ++i) {
+    world.render->update(0.016f);
+    world.frame();
+  }
+  state.counters["lookups_per_frame"] =
+      static_cast<double>(lookup::lookups() + SystemHandle::lookups() - before) / counted_frames;
   state.counters["sprites"] = sprites;
   state.counters["draws"] = world.graphics->frame_draw_count;
   // The system's walk of the tree and its queued draws, before the frame is drawn.

@@ -61,9 +61,14 @@ int64_t nanoseconds_of(float seconds) { return static_cast<int64_t>(std::llround
 
 }  // namespace
 
-Engine::Engine() : host_(std::make_shared<EngineHost>()), clock_(steady_now_ns), sleeper_(real_sleep) {}
+// A new or a gone engine changes what every name stands for, so links kept from names
+// (system handles, child links) resolve again.
+Engine::Engine() : host_(std::make_shared<EngineHost>()), clock_(steady_now_ns), sleeper_(real_sleep) {
+  ++registry_generation;
+}
 
 Engine::~Engine() {
+  ++registry_generation;
   if (imgui_context_) ImGui::DestroyContext(imgui_context_);
 }
 
@@ -206,13 +211,13 @@ void Engine::standard_loop(int64_t previous) {
 }
 
 void Engine::edit_setup() {
-  if (auto editor = system_named("editor")) {
+  if (auto editor = editor_system()) {
     if (auto* hold = dynamic_cast<EditorHold*>(editor.get())) {
       hold->update_systems = false;
       hold->render_systems = false;
     }
   }
-  if (auto debug = system_named("debug")) {
+  if (auto debug = debug_system()) {
     if (auto* debug_switch = dynamic_cast<DebugSwitch*>(debug.get()); debug_switch && !debug_switch->enabled) {
       debug_switch->enabled = true;
     }
@@ -248,7 +253,7 @@ void Engine::run_pending_action(int64_t& previous) {
   // The reload made a new debug system, switched off; edit mode keeps the editor shown
   // by switching it on again. Without a debug system there is nothing to switch.
   if (mode == EngineMode::edit) {
-    auto debug = system_named("debug");
+    auto debug = debug_system();
     if (auto* debug_switch = dynamic_cast<DebugSwitch*>(debug.get())) debug_switch->enabled = true;
   }
   previous = now();
@@ -368,7 +373,7 @@ void Engine::on_update(float step) {
   }
 
   const float scaled = step * time_scale;
-  auto editor = system_named("editor");
+  auto editor = editor_system();
   auto* hold = editor ? dynamic_cast<EditorHold*>(editor.get()) : nullptr;
   if (hold && !hold->update_systems) {
     editor->update(scaled);
@@ -378,7 +383,7 @@ void Engine::on_update(float step) {
 }
 
 void Engine::on_render() {
-  auto editor = system_named("editor");
+  auto editor = editor_system();
   auto* hold = editor ? dynamic_cast<EditorHold*>(editor.get()) : nullptr;
   const bool editor_renders_alone = hold && !hold->render_systems;
   // The editor draws its interface before the frame is cleared.
@@ -448,9 +453,27 @@ void Engine::for_each_entity(const std::function<void(std::shared_ptr<Entity>)>&
 }
 
 void Engine::for_each_scene(const std::function<void(std::shared_ptr<Scene>)>& function) const {
-  for_each_entity([&function](std::shared_ptr<Entity> entity) {
-    if (auto scene = std::dynamic_pointer_cast<Scene>(entity)) function(scene);
-  });
+  auto found = registries.find("entity");
+  if (found == registries.end() || !found->second) return;
+  RegistryBase& registry = *found->second;
+  if (scene_list_.registry != &registry || scene_list_.generation != registry_generation) {
+    scene_list_.scenes.clear();
+    registry.for_each([this](std::shared_ptr<Object> object) {
+      if (auto scene = std::dynamic_pointer_cast<Scene>(object)) scene_list_.scenes.emplace_back(scene->name, scene);
+    });
+    scene_list_.registry = &registry;
+    scene_list_.generation = registry_generation;
+  }
+  // A copy, since the function may add or remove scenes; one removed meanwhile is
+  // not visited, as in the registry's own walks.
+  const auto scenes = scene_list_.scenes;
+  const uint64_t generation = registry_generation;
+  for (const auto& [name, linked] : scenes) {
+    auto scene = linked.lock();
+    if (!scene) continue;
+    if (registry_generation != generation && registry.get(name).lock() != scene) continue;
+    function(scene);
+  }
 }
 
 void Engine::for_each_game_object(const std::function<void(std::shared_ptr<GameObject>)>& function) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ecs/system_handle.hpp"
 #include "core/engine_host.hpp"
 #include "core/engine_settings.hpp"
 #include "core/timer.hpp"
@@ -106,6 +107,10 @@ class Engine {
 
   // One registry per category: "component", "entity", "system".
   std::map<std::string, std::shared_ptr<RegistryBase>> registries;
+  // The systems named "editor" and "debug", kept as handles that follow the registries,
+  // for callers that ask every frame or on every input.
+  std::shared_ptr<System> editor_system() { return editor_handle_.get(registries); }
+  std::shared_ptr<System> debug_system() { return debug_handle_.get(registries); }
   // ---- end of object model ----
 
   float time_scale = 1.0f;
@@ -174,6 +179,17 @@ class Engine {
   std::string imgui_ini_path_;
   std::string imgui_log_path_;
   ImGuiContext* imgui_context_ = nullptr;
+
+  // The scenes as the entity registry filed them when the registries last changed, so
+  // that a frame walks its few scenes instead of every entity.
+  struct SceneList {
+    const RegistryBase* registry = nullptr;
+    uint64_t generation = 0;
+    std::vector<std::pair<std::string, std::weak_ptr<Scene>>> scenes;
+  };
+  mutable SceneList scene_list_;
+  SystemHandle editor_handle_{"editor"};
+  SystemHandle debug_handle_{"debug"};
 };
 
 }  // namespace Corvale

@@ -6,11 +6,14 @@
 #include "components/transform_component.hpp"
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
+#include "core/ecs/system_handle.hpp"
 #include "core/graphics/graphics.hpp"
+#include "core/graphics/graphics_hooks.hpp"
 #include "systems/day_clock.hpp"
 #include "utility/noise.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace Corvale {
@@ -55,8 +58,7 @@ struct RenderSystem::Frame {
   Placement placement;
 
   const Placement& placement_for(const Entity& entity) {
-    const Entity* found = &entity;
-    entity.for_each_ancestor([&found](const std::shared_ptr<Entity>& ancestor) { found = ancestor.get(); });
+    const Entity* found = entity.top_ancestor();
     if (found != root) {
       root = found;
       placement = placement_of(found);
@@ -65,7 +67,18 @@ struct RenderSystem::Frame {
   }
 };
 
-void RenderSystem::initialize() { install_day_value_hook(); }
+void RenderSystem::initialize() {
+  // The day system is found through a handle, not by name on every frame.
+  auto& hook = graphics_hooks().day_value;
+  if (!hook) {
+    hook = [day = std::make_shared<SystemHandle>("day")]() -> std::optional<float> {
+      std::shared_ptr<System> system = day->get();
+      const auto* clock = dynamic_cast<const DayClock*>(system.get());
+      if (!clock) return std::nullopt;
+      return std::floor(static_cast<float>(clock->phase_changes()) * 0.25f) + clock->day_progress();
+    };
+  }
+}
 
 void RenderSystem::update(float step) {
   auto engine = Engine::existing().lock();
@@ -93,27 +106,53 @@ void RenderSystem::render_tree(const std::shared_ptr<Entity>& entity, const Filt
   const bool accepted = filter && filter(entity);
   if (!accepted && !entity->is_active_in_hierarchy()) return;
 
-  auto transform = entity->get_component<TransformComponent>();
+  const auto* transform = entity->find_component<TransformComponent>();
   if (frame.graphics && transform) {
     const Placement& placement = frame.placement_for(*entity);
     const Vector2D position{transform->position.x - transform->p * placement.offset.x,
                             transform->position.y - transform->p * placement.offset.y};
     Graphics& graphics = *frame.graphics;
-    if (auto sprite = entity->get_component<SpriteComponent>(); sprite && sprite->is_visible) {
-      graphics.draw_textured(sprite->image_file, wrap_from_name(sprite->edge), filter_from_name(sprite->scaling_mode),
-                             position, sprite->scale, sprite->alpha, depth_of(placement, sprite->depth_offset),
-                             sprite->uv_scale, sprite->time_scroll, sprite->day_scroll, transform->r, sprite->hue,
-                             sprite->sat, sprite->val);
+    if (const auto* sprite = entity->find_component<SpriteComponent>(); sprite && sprite->is_visible) {
+      graphics.draw_textured(TexturedDraw{.texture = sprite->image_file,
+                                          .wrap = wrap_from_name(sprite->edge),
+                                          .filter = filter_from_name(sprite->scaling_mode),
+                                          .position = position,
+                                          .scale = sprite->scale,
+                                          .alpha = sprite->alpha,
+                                          .depth = depth_of(placement, sprite->depth_offset),
+                                          .uv_scale = sprite->uv_scale,
+                                          .time_scroll = sprite->time_scroll,
+                                          .day_scroll = sprite->day_scroll,
+                                          .rotation = transform->r,
+                                          .hue = sprite->hue,
+                                          .saturation = sprite->sat,
+                                          .value = sprite->val});
     }
-    if (auto sheet = entity->get_component<SpriteSheetComponent>(); sheet && sheet->is_visible) {
-      graphics.draw_sprite(sheet->image_file, wrap_from_name(sheet->edge), filter_from_name(sheet->scaling_mode),
-                           position, {sheet->scale, sheet->scale}, sheet->start_frame, sheet->frame_columns,
-                           sheet->total_frames, depth_of(placement, sheet->depth_offset), transform->r, sheet->hue,
-                           sheet->sat, sheet->val);
+    if (const auto* sheet = entity->find_component<SpriteSheetComponent>(); sheet && sheet->is_visible) {
+      graphics.draw_sprite(SheetDraw{.texture = sheet->image_file,
+                                     .wrap = wrap_from_name(sheet->edge),
+                                     .filter = filter_from_name(sheet->scaling_mode),
+                                     .position = position,
+                                     .scale = {sheet->scale, sheet->scale},
+                                     .frame = sheet->start_frame,
+                                     .columns = sheet->frame_columns,
+                                     .total_frames = sheet->total_frames,
+                                     .depth = depth_of(placement, sheet->depth_offset),
+                                     .rotation = transform->r,
+                                     .hue = sheet->hue,
+                                     .saturation = sheet->sat,
+                                     .value = sheet->val});
     }
   }
 
-  entity->for_each_child([&](const std::shared_ptr<Entity>& child) { render_tree(child, filter, frame); });
+  // One pointer of capture keeps the function in its own storage: no allocation per entity.
+  struct Walk {
+    RenderSystem* system;
+    const Filter* filter;
+    Frame* frame;
+  } walk{this, &filter, &frame};
+  const Walk* at = &walk;
+  entity->for_each_child([at](const std::shared_ptr<Entity>& child) { at->system->render_tree(child, *at->filter, *at->frame); });
 }
 
 }  // namespace Corvale

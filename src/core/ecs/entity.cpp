@@ -129,16 +129,51 @@ void Entity::add_child(const std::shared_ptr<Entity>& child) {
   child->assign_parent(self);
 }
 
-void Entity::for_each_child(const std::function<void(std::shared_ptr<Entity>)>& function) {
-  if (Engine::existing().expired()) return;
-  std::vector<std::string> missing;
-  // A copy: the function may change the tree elsewhere.
-  const std::set<std::string> names = children;
-  for (const auto& child_name : names) {
+bool Entity::child_links_current() const {
+  if (!child_links_valid_ || child_links_generation_ != registry_generation) return false;
+  if (child_links_.size() != children.size()) return false;
+  auto link = child_links_.begin();
+  for (const std::string& child_name : children) {
+    if (link->name != child_name) return false;
+    ++link;
+  }
+  return true;
+}
+
+void Entity::relink_children(std::vector<std::string>& missing) {
+  child_links_.clear();
+  child_links_.reserve(children.size());
+  for (const std::string& child_name : children) {
     if (auto child = lookup::entity(child_name)) {
-      function(child);
+      child_links_.push_back({child_name, child});
     } else {
       missing.push_back(child_name);
+    }
+  }
+  child_links_generation_ = registry_generation;
+  // The missing names are still in `children` until the walk has ended.
+  child_links_valid_ = missing.empty();
+}
+
+void Entity::for_each_child(const std::function<void(std::shared_ptr<Entity>)>& function) {
+  if (Engine::existing().expired()) return;
+  if (children.empty()) {
+    child_links_.clear();
+    return;
+  }
+  std::vector<std::string> missing;
+  if (!child_links_current()) relink_children(missing);
+  // A copy: the function may change the tree elsewhere.
+  const std::vector<ChildLink> links = child_links_;
+  const uint64_t generation = registry_generation;
+  for (const ChildLink& link : links) {
+    // A call before may have changed what the registries file: then the name is
+    // asked again, as it would have been without the links.
+    std::shared_ptr<Entity> child = registry_generation == generation ? link.entity.lock() : lookup::entity(link.name);
+    if (child) {
+      function(child);
+    } else {
+      missing.push_back(link.name);
     }
   }
   for (const auto& child_name : missing) {
@@ -154,6 +189,17 @@ void Entity::for_each_ancestor(const std::function<void(std::shared_ptr<Entity>)
     function(ancestor);
     ancestor = ancestor->parent_obs.lock();
   }
+}
+
+const Entity* Entity::top_ancestor() const {
+  const Entity* top = this;
+  auto ancestor = parent_obs.lock();
+  // The same bound as for_each_ancestor.
+  for (std::size_t guard = 0; ancestor && guard < 100000; ++guard) {
+    top = ancestor.get();
+    ancestor = ancestor->parent_obs.lock();
+  }
+  return top;
 }
 
 void Entity::add_component(const std::shared_ptr<Component>& component) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace Corvale {
 
@@ -32,8 +33,11 @@ class Entity : public virtual Object {
   std::weak_ptr<Entity> get_parent();
   void add_child(const std::shared_ptr<Entity>& child);
   // Every child that resolves, in name order; names that do not resolve are dropped
-  // with a warning after the walk.
+  // with a warning after the walk. The names are resolved once and kept as links
+  // while neither the names nor any registry change.
   void for_each_child(const std::function<void(std::shared_ptr<Entity>)>& function);
+  // The farthest linked ancestor (the entity itself without a parent link).
+  const Entity* top_ancestor() const;
   // Linked ancestors, nearest first; names are not resolved.
   void for_each_ancestor(const std::function<void(std::shared_ptr<Entity>)>& function) const;
   void add_component(const std::shared_ptr<Component>& component);
@@ -50,6 +54,14 @@ class Entity : public virtual Object {
     auto found = components.find(T::type_key);
     if (found == components.end()) return {};
     return std::dynamic_pointer_cast<T>(found->second);
+  }
+  // The same component without a reference count, for walks that only read it while
+  // the entity holds it.
+  template <class T>
+  T* find_component() const {
+    auto found = components.find(T::type_key);
+    if (found == components.end() || !found->second) return nullptr;
+    return dynamic_cast<T*>(found->second.get());
   }
   // Whether an entry under T's type key exists (an empty entry counts).
   template <class T>
@@ -69,6 +81,19 @@ class Entity : public virtual Object {
   bool active = false;
 
  private:
+  struct ChildLink {
+    std::string name;
+    std::weak_ptr<Entity> entity;
+  };
+  // Whether the links still stand for `children` as the registries file them now.
+  bool child_links_current() const;
+  // Resolves every child name again; the names that do not resolve go to missing.
+  void relink_children(std::vector<std::string>& missing);
+
+  std::vector<ChildLink> child_links_;
+  uint64_t child_links_generation_ = 0;
+  bool child_links_valid_ = false;
+
   // Resolves `parent` into `parent_obs`; with notify, an activity change that the new
   // link causes is announced.
   std::weak_ptr<Entity> resolve_parent(bool notify);

@@ -16,7 +16,14 @@ std::shared_ptr<RegistryBase> registry(const std::string& category) {
   return found == engine->registries.end() ? nullptr : found->second;
 }
 
+namespace {
+uint64_t name_lookups = 0;
+}  // namespace
+
+uint64_t lookups() { return name_lookups; }
+
 std::shared_ptr<Object> object(const std::string& category, const std::string& name) {
+  ++name_lookups;
   auto held = registry(category);
   return held ? held->get(name).lock() : nullptr;
 }

@@ -23,6 +23,9 @@ std::shared_ptr<Entity> entity(const std::string& name);
 std::shared_ptr<GameObject> game_object(const std::string& name);
 std::shared_ptr<Scene> scene(const std::string& name);
 std::shared_ptr<System> system(const std::string& name);
+// Objects looked up by name so far (one increment each), so that benchmarks can show
+// what a steady frame asks for.
+uint64_t lookups();
 // Takes the instance out of the entity registry (its on_removal runs).
 void remove_entity(const std::string& name);
 }  // namespace lookup

@@ -77,6 +77,7 @@ void Registry<T>::add_instance(const std::string& name, const std::shared_ptr<Ob
   }
   if (replaced && replaced != typed) release_replaced<T>(replaced);
   instances[name] = typed;
+  ++registry_generation;
   typed->on_add(typed);
 }
 
@@ -87,6 +88,7 @@ void Registry<T>::clear(const std::string& keep) {
   auto old_instances = std::exchange(instances, {});
   auto old_archetypes = std::exchange(archetypes, {});
   auto old_order = std::exchange(load_order, {});
+  ++registry_generation;
   if (keep.empty()) return;
   if (auto found = old_instances.find(keep); found != old_instances.end()) instances[keep] = found->second;
   if (auto found = old_archetypes.find(keep); found != old_archetypes.end()) archetypes[keep] = found->second;
@@ -112,6 +114,7 @@ std::weak_ptr<Object> Registry<T>::create_from_json(const json::Value& entry, co
       object = typed;
       // The entry names the object anew; it must not stay filed under its old name.
       if (still_filed(instances, object->name, object)) instances.erase(object->name);
+      ++registry_generation;
     }
   }
 
@@ -285,6 +288,7 @@ void Registry<T>::remove(const std::string& name) {
   }
   // on_removal may have filed something else under the name meanwhile.
   if (still_filed(instances, name, object)) instances.erase(name);
+  ++registry_generation;
 }
 
 template <class T>

@@ -2,6 +2,7 @@
 
 #include "utility/json.hpp"
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -15,6 +16,11 @@ class Object;
 class Schema;
 
 using ObjectCallback = std::function<void(std::shared_ptr<Object>)>;
+
+// Counts every change of what any registry files under a name (adds, replacements,
+// removals, clears). Links resolved from names stay good while it stands still, so
+// walks can keep them instead of looking every name up again.
+inline uint64_t registry_generation = 0;
 
 // One registry per category ("component", "entity", "system"): builders by type key,
 // instances and archetypes by name (two separate name spaces) and, for systems, the

@@ -140,6 +140,11 @@ void Graphics::release_gl_objects() {
       texture->id = 0;
     }
   }
+  // The queue points into the instances and shaders; nothing of it can be drawn now.
+  render_queue.clear();
+  forget_frame_inputs();
+  retired_shaders_.clear();
+  frame_holds_.clear();
   texture_instances.clear();
   if (constants_buffer != 0) {
     glDeleteBuffers(1, &constants_buffer);
@@ -243,6 +248,9 @@ void Graphics::work_texture_queue() {
 
 void Graphics::reset_frame() {
   render_queue.clear();
+  forget_frame_inputs();
+  retired_shaders_.clear();
+  frame_holds_.clear();
   if (auto debug = meshes.find("debug"); debug != meshes.end()) {
     debug->second->vertices.clear();
     debug->second->dirty = true;
@@ -321,7 +329,11 @@ void Graphics::load_shader(Shader shader) {
   }
   auto loaded = std::make_shared<Shader>(std::move(shader));
   loaded->load();
-  shaders[loaded->name] = loaded;
+  std::shared_ptr<Shader>& slot = shaders[loaded->name];
+  // The queue points at the shader it staged into; the old one lives until the frame ends.
+  if (slot && !render_queue.empty()) retired_shaders_.push_back(slot);
+  slot = loaded;
+  forget_frame_inputs();
   reported_missing_.erase(loaded->name);
   log_info(log_category(), "Shader {} registered to binding {}", loaded->name, loaded->program);
 }
@@ -346,60 +358,114 @@ std::shared_ptr<Shader> Graphics::required_shader(std::string_view name) {
   return nullptr;
 }
 
-std::shared_ptr<Texture> Graphics::texture_for_draw(const std::string& name) {
+std::shared_ptr<Texture> Graphics::texture_for_draw(std::string_view name) {
   if (auto found = textures.find(name); found != textures.end()) return found->second;
-  load_texture(name);
-  auto found = textures.find(name);
+  const std::string key(name);
+  load_texture(key);
+  auto found = textures.find(key);
   return found == textures.end() ? nullptr : found->second;
+}
+
+void Graphics::forget_frame_inputs() {
+  textured_inputs_ = {};
+  sheet_inputs_ = {};
+}
+
+Graphics::QuadInputs& Graphics::textured_inputs() {
+  QuadInputs& inputs = textured_inputs_;
+  if (inputs.resolved) return inputs;
+  inputs.resolved = true;
+  inputs.shader = required_shader("default");
+  if (auto mesh = meshes.find("quad"); mesh != meshes.end()) inputs.mesh = mesh->second;
+  if (!inputs.shader || !inputs.mesh) return inputs;
+  Shader& shader = *inputs.shader;
+  inputs.offset = shader.slot("entity_offset");
+  inputs.texture_size = shader.slot("entity_texture_size");
+  inputs.scale = shader.slot("entity_scale");
+  inputs.alpha = shader.slot("entity_alpha");
+  inputs.uv_scale = shader.slot("entity_uv_scale");
+  inputs.time_scroll = shader.slot("entity_time_scroll");
+  inputs.day_scroll = shader.slot("entity_day_scroll");
+  inputs.rotation = shader.slot("entity_rotation");
+  inputs.hsv = shader.slot("entity_hsv");
+  return inputs;
+}
+
+Graphics::QuadInputs& Graphics::sheet_inputs() {
+  QuadInputs& inputs = sheet_inputs_;
+  if (inputs.resolved) return inputs;
+  inputs.resolved = true;
+  inputs.shader = required_shader("sprite");
+  if (auto mesh = meshes.find("quad"); mesh != meshes.end()) inputs.mesh = mesh->second;
+  if (!inputs.shader || !inputs.mesh) return inputs;
+  Shader& shader = *inputs.shader;
+  inputs.offset = shader.slot("entity_offset");
+  inputs.scale = shader.slot("entity_scale");
+  inputs.texture_size = shader.slot("entity_texture_size");
+  inputs.alpha = shader.slot("entity_alpha");
+  inputs.sprite_offset = shader.slot("entity_sprite_offset");
+  inputs.rotation = shader.slot("entity_rotation");
+  inputs.hsv = shader.slot("entity_hsv");
+  return inputs;
+}
+
+void Graphics::draw_textured(const TexturedDraw& draw) {
+  auto texture = texture_for_draw(draw.texture);
+  if (!texture) return;
+  QuadInputs& inputs = textured_inputs();
+  if (!inputs.shader || !inputs.mesh) return;
+  auto instance = get_texture_instance(texture, draw.wrap, draw.filter);
+  if (!instance) return;
+  Shader& shader = *inputs.shader;
+  const float z = static_cast<float>(draw.depth) - draw.position.y / 100.0f;
+  shader.set_parameter(inputs.offset, {draw.position.x, draw.position.y, z, 0.0f});
+  shader.set_parameter(inputs.texture_size,
+                       {static_cast<float>(texture->width), static_cast<float>(texture->height), 0.0f, 0.0f});
+  shader.set_parameter(inputs.scale, {draw.scale.x, draw.scale.y, 0.0f, 0.0f});
+  shader.set_parameter(inputs.alpha, {draw.alpha, 0.0f, 0.0f, 0.0f});
+  shader.set_parameter(inputs.uv_scale, {draw.uv_scale.x, draw.uv_scale.y, 0.0f, 0.0f});
+  shader.set_parameter(inputs.time_scroll, {draw.time_scroll.x, draw.time_scroll.y, 0.0f, 0.0f});
+  shader.set_parameter(inputs.day_scroll, {draw.day_scroll.x, draw.day_scroll.y, 0.0f, 0.0f});
+  shader.set_parameter(inputs.rotation, {draw.rotation, 0.0f, 0.0f, 0.0f});
+  shader.set_parameter(inputs.hsv, {draw.hue, draw.saturation, draw.value, 0.0f});
+  const int32_t index = shader.push_instance();
+  render_queue.insert({&shader, inputs.mesh.get(), instance.get(), z, index});
+}
+
+void Graphics::draw_sprite(const SheetDraw& draw) {
+  auto texture = texture_for_draw(draw.texture);
+  if (!texture) return;
+  QuadInputs& inputs = sheet_inputs();
+  if (!inputs.shader || !inputs.mesh) return;
+  auto instance = get_texture_instance(texture, draw.wrap, draw.filter);
+  if (!instance) return;
+  Shader& shader = *inputs.shader;
+  const float z = static_cast<float>(draw.depth) - draw.position.y / 100.0f;
+  shader.set_parameter(inputs.offset, {draw.position.x, draw.position.y, z, 0.0f});
+  shader.set_parameter(inputs.scale, {draw.scale.x, draw.scale.y, 0.0f, 0.0f});
+  shader.set_parameter(inputs.texture_size,
+                       {static_cast<float>(texture->width), static_cast<float>(texture->height), 0.0f, 0.0f});
+  shader.set_parameter(inputs.alpha, {1.0f, 0.0f, 0.0f, 0.0f});
+  shader.set_parameter(inputs.sprite_offset, {static_cast<float>(draw.frame), static_cast<float>(draw.columns),
+                                              static_cast<float>(draw.total_frames), 0.0f});
+  shader.set_parameter(inputs.rotation, {draw.rotation, 0.0f, 0.0f, 0.0f});
+  shader.set_parameter(inputs.hsv, {draw.hue, draw.saturation, draw.value, 0.0f});
+  const int32_t index = shader.push_instance();
+  render_queue.insert({&shader, inputs.mesh.get(), instance.get(), z, index});
 }
 
 void Graphics::draw_textured(const std::string& texture_name, int32_t wrap, int32_t filter, Vector2D position,
                              Vector2D scale, float alpha, int32_t depth, Vector2D uv_scale, Vector2D time_scroll,
                              Vector2D day_scroll, float rotation, float hue, float saturation, float value) {
-  auto texture = texture_for_draw(texture_name);
-  if (!texture) return;
-  auto shader = required_shader("default");
-  auto mesh = meshes.find("quad");
-  if (!shader || mesh == meshes.end()) return;
-  auto instance = get_texture_instance(texture, wrap, filter);
-  if (!instance) return;
-  float z = static_cast<float>(depth) - position.y / 100.0f;
-  shader->set_parameter("entity_offset", {position.x, position.y, z, 0.0f});
-  shader->set_parameter("entity_texture_size",
-                        {static_cast<float>(texture->width), static_cast<float>(texture->height), 0.0f, 0.0f});
-  shader->set_parameter("entity_scale", {scale.x, scale.y, 0.0f, 0.0f});
-  shader->set_parameter("entity_alpha", {alpha, 0.0f, 0.0f, 0.0f});
-  shader->set_parameter("entity_uv_scale", {uv_scale.x, uv_scale.y, 0.0f, 0.0f});
-  shader->set_parameter("entity_time_scroll", {time_scroll.x, time_scroll.y, 0.0f, 0.0f});
-  shader->set_parameter("entity_day_scroll", {day_scroll.x, day_scroll.y, 0.0f, 0.0f});
-  shader->set_parameter("entity_rotation", {rotation, 0.0f, 0.0f, 0.0f});
-  shader->set_parameter("entity_hsv", {hue, saturation, value, 0.0f});
-  int32_t index = shader->push_instance();
-  render_queue.insert({shader, mesh->second, instance, z, index});
+  draw_textured(TexturedDraw{texture_name, wrap, filter, position, scale, alpha, depth, uv_scale, time_scroll,
+                             day_scroll, rotation, hue, saturation, value});
 }
 
 void Graphics::draw_sprite(const std::string& texture_name, int32_t wrap, int32_t filter, Vector2D position,
                            Vector2D scale, int32_t frame, int32_t columns, int32_t total_frames, int32_t depth,
                            float rotation, float hue, float saturation, float value) {
-  auto texture = texture_for_draw(texture_name);
-  if (!texture) return;
-  auto shader = required_shader("sprite");
-  auto mesh = meshes.find("quad");
-  if (!shader || mesh == meshes.end()) return;
-  auto instance = get_texture_instance(texture, wrap, filter);
-  if (!instance) return;
-  float z = static_cast<float>(depth) - position.y / 100.0f;
-  shader->set_parameter("entity_offset", {position.x, position.y, z, 0.0f});
-  shader->set_parameter("entity_scale", {scale.x, scale.y, 0.0f, 0.0f});
-  shader->set_parameter("entity_texture_size",
-                        {static_cast<float>(texture->width), static_cast<float>(texture->height), 0.0f, 0.0f});
-  shader->set_parameter("entity_alpha", {1.0f, 0.0f, 0.0f, 0.0f});
-  shader->set_parameter("entity_sprite_offset",
-                        {static_cast<float>(frame), static_cast<float>(columns), static_cast<float>(total_frames), 0.0f});
-  shader->set_parameter("entity_rotation", {rotation, 0.0f, 0.0f, 0.0f});
-  shader->set_parameter("entity_hsv", {hue, saturation, value, 0.0f});
-  int32_t index = shader->push_instance();
-  render_queue.insert({shader, mesh->second, instance, z, index});
+  draw_sprite(SheetDraw{texture_name, wrap, filter, position, scale, frame, columns, total_frames, depth, rotation, hue,
+                        saturation, value});
 }
 
 void Graphics::draw_line(Vector2D a, Vector2D b) {
@@ -453,7 +519,11 @@ void Graphics::draw_cloud(const std::string& name) {
   shader->second->set_parameter("entity_frames",
                                 {static_cast<float>(cloud->columns), static_cast<float>(cloud->frames), 0.0f, 0.0f});
   int32_t index = shader->second->push_instance();
-  render_queue.insert({shader->second, cloud->mesh, instance, cloud->depth, index});
+  // The queue holds plain pointers: the shader and the mesh stay with the frame even
+  // when the maps let go of them before it is drawn.
+  frame_holds_.push_back(shader->second);
+  frame_holds_.push_back(cloud->mesh);
+  render_queue.insert({shader->second.get(), cloud->mesh.get(), instance.get(), cloud->depth, index});
 }
 
 void Graphics::for_each_cloud(const std::function<void(const std::string&)>& visit) const {

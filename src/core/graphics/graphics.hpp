@@ -5,6 +5,7 @@
 #include "core/graphics/render_queue.hpp"
 #include "core/graphics/render_surface.hpp"
 #include "core/graphics/shader.hpp"
+#include "core/graphics/sprite_draw.hpp"
 #include "core/graphics/texture.hpp"
 #include "core/graphics/texture_instance.hpp"
 #include "utility/enums.hpp"
@@ -73,6 +74,8 @@ class Graphics {
   void for_each_shader(const std::function<void(const std::string&, const std::shared_ptr<Shader>&)>& visit) const;
 
   // Draws, queued for this frame.
+  void draw_textured(const TexturedDraw& draw);
+  void draw_sprite(const SheetDraw& draw);
   void draw_textured(const std::string& texture, int32_t wrap, int32_t filter, Vector2D position, Vector2D scale,
                      float alpha, int32_t depth, Vector2D uv_scale, Vector2D time_scroll, Vector2D day_scroll,
                      float rotation, float hue, float saturation, float value);
@@ -115,7 +118,18 @@ class Graphics {
 
  private:
   std::shared_ptr<Shader> required_shader(std::string_view name);
-  std::shared_ptr<Texture> texture_for_draw(const std::string& name);
+  std::shared_ptr<Texture> texture_for_draw(std::string_view name);
+  // The frame's quad shaders and mesh with their inputs, looked up at the first draw
+  // that needs them and dropped when the frame ends or a shader is loaded.
+  struct QuadInputs {
+    bool resolved = false;
+    std::shared_ptr<Shader> shader;
+    std::shared_ptr<Mesh> mesh;
+    ShaderSlot offset, texture_size, scale, alpha, uv_scale, time_scroll, day_scroll, rotation, hsv, sprite_offset;
+  };
+  QuadInputs& textured_inputs();
+  QuadInputs& sheet_inputs();
+  void forget_frame_inputs();
   void write_constants();
   void draw_debug_lines();
   void draw_user_interface();
@@ -126,6 +140,12 @@ class Graphics {
   bool imgui_backend_ready_ = false;
   // Required shaders already reported missing, so a missing one is logged once.
   std::set<std::string, std::less<>> reported_missing_;
+  QuadInputs textured_inputs_;
+  QuadInputs sheet_inputs_;
+  // Shaders replaced while draws of theirs were queued, kept until the frame ends.
+  std::vector<std::shared_ptr<Shader>> retired_shaders_;
+  // What the frame's cloud draws point at, held until the frame ends.
+  std::vector<std::shared_ptr<void>> frame_holds_;
 };
 
 // The driver's debug messages, logged by severity.

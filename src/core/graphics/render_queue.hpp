@@ -6,17 +6,21 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
+#include <vector>
 
 namespace Corvale {
 
 // One queued draw: an instance staged in its shader, drawn with a mesh and a texture.
+// The renderer owns all three for at least the frame, so the queue holds plain
+// pointers and queuing a sprite costs no reference counting.
 struct RenderEntry {
-  std::shared_ptr<Shader> shader;
-  std::shared_ptr<Mesh> mesh;
-  std::shared_ptr<TextureInstance> texture_instance;
+  Shader* shader = nullptr;
+  Mesh* mesh = nullptr;
+  TextureInstance* texture_instance = nullptr;
   float depth = 0.0f;
   int32_t instance = 0;
+  // The queuing order, the last sort key: equal entries keep the order of their draws.
+  uint32_t sequence = 0;
 };
 
 // Back to front: smaller depth first; at one depth equal textures come together, and
@@ -24,20 +28,31 @@ struct RenderEntry {
 struct RenderEntryOrder {
   bool operator()(const RenderEntry& a, const RenderEntry& b) const {
     if (a.depth != b.depth) return a.depth < b.depth;
-    return texture_instance_less(a.texture_instance, b.texture_instance);
+    if (texture_instance_less(a.texture_instance, b.texture_instance)) return true;
+    if (texture_instance_less(b.texture_instance, a.texture_instance)) return false;
+    return a.sequence < b.sequence;
   }
 };
 
-// A multiset inserts among equals at the end, which keeps the draw-call order.
+// A vector filled during the frame and sorted once, when it is first read; its
+// storage is kept from frame to frame, so a steady frame allocates nothing per draw.
 class RenderQueue {
  public:
-  using Entries = std::multiset<RenderEntry, RenderEntryOrder>;
+  using Entries = std::vector<RenderEntry>;
 
-  void insert(RenderEntry entry) { entries_.insert(std::move(entry)); }
-  void clear() { entries_.clear(); }
+  void insert(RenderEntry entry) {
+    entry.sequence = static_cast<uint32_t>(entries_.size());
+    entries_.push_back(entry);
+    sorted_ = entries_.size() <= 1;
+  }
+  void clear() {
+    entries_.clear();
+    sorted_ = true;
+  }
   bool empty() const { return entries_.empty(); }
   std::size_t size() const { return entries_.size(); }
-  const Entries& entries() const { return entries_; }
+  // In draw order.
+  const Entries& entries() const;
 
   // Copies every entry's instance into its shader's submission, in queue order.
   void submit() const;
@@ -46,7 +61,8 @@ class RenderQueue {
   uint32_t draw() const;
 
  private:
-  Entries entries_;
+  mutable Entries entries_;
+  mutable bool sorted_ = true;
 };
 
 }  // namespace Corvale

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <cctype>
 #include <optional>
 #include <string_view>
@@ -321,6 +322,9 @@ void Shader::reflect() {
   glVertexBindingDivisor(0, 0);
   glVertexBindingDivisor(1, 1);
   instance_stride = instance_offset;
+  // The program's locations never change after linking; asked here once instead of on
+  // every write.
+  for (auto& [attribute, record] : attributes) record.linked = glGetAttribLocation(program, attribute.c_str());
 
   GLuint block = glGetUniformBlockIndex(program, "constants");
   if (block != GL_INVALID_INDEX) glUniformBlockBinding(program, block, 0);
@@ -336,16 +340,17 @@ int32_t Shader::linked_location(std::string_view attribute) {
   return location;
 }
 
-void Shader::set_parameter(std::string_view attribute, std::span<const float> values) {
+ShaderSlot Shader::slot(std::string_view attribute) {
   auto found = attributes.find(attribute);
   ShaderAttribute record = found == attributes.end() ? ShaderAttribute{} : found->second;
-  int32_t location = linked_location(attribute);
+  // A name the reflection did not see may still be an input of the program.
+  int32_t location = found == attributes.end() ? linked_location(attribute) : record.linked;
   if (location < 0) {
     if (!elided.contains(attribute)) {
       log_warn(log_category(), "Shader {} parameter {} was elided; consider removal.", name, attribute);
       elided.emplace(std::string(attribute), true);
     }
-    return;
+    return {};
   }
   if (static_cast<std::size_t>(location) >= slot_count) {
     log_fatal(log_category(), "Cannot set shader parameter {}; Index {} out of bounds ({}).", attribute, location,
@@ -354,16 +359,26 @@ void Shader::set_parameter(std::string_view attribute, std::span<const float> va
   if (location != record.location) {
     log_fatal(log_category(), "Shader {}: Location mismatch for attribute {}", name, attribute);
   }
-  std::size_t count = std::min<std::size_t>({values.size(), record.size, 4});
-  std::copy_n(values.begin(), count, slots[static_cast<std::size_t>(location)].values.begin());
+  return {location, static_cast<uint32_t>(std::min<uint64_t>(record.size, 4))};
+}
+
+void Shader::set_parameter(std::string_view attribute, std::span<const float> values) {
+  set_parameter(slot(attribute), values);
 }
 
 int32_t Shader::push_instance() {
   const std::size_t before = staging.size();
+  std::size_t bytes = 0;
+  for (const AttributeSlot& slot : slots) {
+    if (slot.per_instance) bytes += sizeof(float) * slot.size;
+  }
+  // One resize, not one insert per slot.
+  staging.resize(before + bytes);
+  uint8_t* at = staging.data() + before;
   for (const AttributeSlot& slot : slots) {
     if (!slot.per_instance) continue;
-    const auto* bytes = reinterpret_cast<const uint8_t*>(slot.values.data());
-    staging.insert(staging.end(), bytes, bytes + sizeof(float) * slot.size);
+    std::memcpy(at, slot.values.data(), sizeof(float) * slot.size);
+    at += sizeof(float) * slot.size;
   }
   // The submission copies instance_stride bytes per instance out of staging.
   if (staging.size() - before != instance_stride) {
@@ -402,9 +417,13 @@ void Shader::upload_submission() {
 
 void Shader::draw_instances(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<TextureInstance>& texture_instance,
                             uint32_t count) {
-  if (count == 0 || !mesh) return;
-  mesh->upload();
-  glBindVertexBuffer(0, mesh->buffer, 0, static_cast<GLsizei>(4 * mesh->components));
+  if (mesh) draw_instances(*mesh, texture_instance.get(), count);
+}
+
+void Shader::draw_instances(Mesh& mesh, const TextureInstance* texture_instance, uint32_t count) {
+  if (count == 0) return;
+  mesh.upload();
+  glBindVertexBuffer(0, mesh.buffer, 0, static_cast<GLsizei>(4 * mesh.components));
   if (instance_buffer_size != 0) {
     glBindVertexBuffer(1, instance_buffer, static_cast<GLintptr>(instance_stride) * instances_drawn,
                        static_cast<GLsizei>(instance_stride));
@@ -416,15 +435,15 @@ void Shader::draw_instances(const std::shared_ptr<Mesh>& mesh, const std::shared
     glTextureParameteri(id, GL_TEXTURE_WRAP_T, texture_instance->wrap);
     glTextureParameteri(id, GL_TEXTURE_MAG_FILTER, texture_instance->filter);
   }
-  switch (mesh->mode) {
+  switch (mesh.mode) {
     case Mesh::points:
     case Mesh::lines:
     case Mesh::triangles:
-      glDrawArraysInstanced(mesh->mode, 0, static_cast<GLsizei>(mesh->vertex_count()), static_cast<GLsizei>(count));
+      glDrawArraysInstanced(mesh.mode, 0, static_cast<GLsizei>(mesh.vertex_count()), static_cast<GLsizei>(count));
       instances_drawn += count;
       break;
     default:
-      log_fatal(log_category(), "Unsupported mode: {}", mesh->mode);
+      log_fatal(log_category(), "Unsupported mode: {}", mesh.mode);
   }
 }
 
@@ -437,6 +456,7 @@ void Shader::release_gl_objects() {
   instance_buffer = 0;
   instance_buffer_size = 0;
   linked_locations_.clear();
+  for (auto& [attribute, record] : attributes) record.linked = -1;
 }
 
 void Shader::reset_frame() {

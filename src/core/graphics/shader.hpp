@@ -25,6 +25,17 @@ struct ShaderAttribute {
   int32_t location = 0;
   uint64_t size = 0;  // floats
   bool per_instance = false;
+  // The program's own answer for the input, asked once when it links: -1 when the
+  // compiler dropped it.
+  int32_t linked = -1;
+};
+
+// A per-instance input resolved once, so that a draw writes it without a name look-up.
+// An empty slot (location -1) is an input the program does not have: writes are ignored.
+struct ShaderSlot {
+  int32_t location = -1;
+  uint32_t size = 0;  // the floats that count, at most 4
+  bool empty() const { return location < 0; }
 };
 
 struct AttributeSlot {
@@ -58,6 +69,19 @@ class Shader {
 
   // Writes a per-instance value into its slot; only the reflected size counts.
   void set_parameter(std::string_view attribute, std::span<const float> values);
+  // Resolves an input for repeated writes. An input the program dropped gives an empty
+  // slot and the one warning about it; a slot that disagrees with the reflection is fatal.
+  ShaderSlot slot(std::string_view attribute);
+  // Writes through a resolved slot; only the slot's size counts.
+  void set_parameter(const ShaderSlot& slot, std::span<const float> values) {
+    if (slot.location < 0) return;
+    const std::size_t count = values.size() < slot.size ? values.size() : slot.size;
+    float* target = slots[static_cast<std::size_t>(slot.location)].values.data();
+    for (std::size_t i = 0; i < count; ++i) target[i] = values[i];
+  }
+  void set_parameter(const ShaderSlot& slot, std::initializer_list<float> values) {
+    set_parameter(slot, std::span<const float>(values.begin(), values.size()));
+  }
   void set_parameter(std::string_view attribute, std::initializer_list<float> values) {
     set_parameter(attribute, std::span<const float>(values.begin(), values.size()));
   }
@@ -70,6 +94,7 @@ class Shader {
   // One instanced draw of the next `count` submitted instances.
   void draw_instances(const std::shared_ptr<Mesh>& mesh, const std::shared_ptr<TextureInstance>& texture_instance,
                       uint32_t count);
+  void draw_instances(Mesh& mesh, const TextureInstance* texture_instance, uint32_t count);
   // Empties the frame's buffers and counts.
   void reset_frame();
   // Deletes the program, the vertex array and the instance buffer (the context must be

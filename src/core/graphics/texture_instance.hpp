@@ -46,6 +46,7 @@ struct TextureInstanceOrder {
 
 // The render queue's order of instances: an empty one first, then by key.
 bool texture_instance_less(const std::shared_ptr<TextureInstance>& a, const std::shared_ptr<TextureInstance>& b);
+bool texture_instance_less(const TextureInstance* a, const TextureInstance* b);
 
 using TextureInstanceSet = std::set<std::shared_ptr<TextureInstance>, TextureInstanceOrder>;
 

@@ -16,10 +16,17 @@
 namespace Corvale {
 
 namespace binding_detail {
+// Anything but a pointer to a data member is refused below with a plain message, not
+// with an error from deep inside the binding.
 template <class P>
-struct MemberPointer;
+struct MemberPointer {
+  static constexpr bool is_member = false;
+  using Class = Object;
+  using Member = int;
+};
 template <class C, class M>
 struct MemberPointer<M C::*> {
+  static constexpr bool is_member = std::is_member_object_pointer_v<M C::*>;
   using Class = C;
   using Member = M;
 };
@@ -35,6 +42,16 @@ template <auto Member, auto Field = nullptr>
 class Binding final : public BindingBase {
   static constexpr bool has_field = !std::is_same_v<decltype(Field), std::nullptr_t>;
   using Outer = binding_detail::MemberPointer<decltype(Member)>;
+  static_assert(Outer::is_member, "bind<&C::member>: the argument must point to a data member of a class");
+  static_assert(std::is_base_of_v<Object, typename Outer::Class>,
+                "bind<&C::member>: C must be an Object (a component, entity or system); "
+                "bind only members of such classes");
+  static_assert(!has_field || binding_detail::MemberPointer<decltype(Field)>::is_member,
+                "bind<&C::member, &R::field>: the field must point to a data member of the member's record");
+  static_assert(!has_field ||
+                    std::is_same_v<typename binding_detail::MemberPointer<decltype(Field)>::Class,
+                                   typename Outer::Member>,
+                "bind<&C::member, &R::field>: the field must belong to the member's own type R");
 
   template <bool sub, class Dummy = void>
   struct Pick {
