@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -53,20 +54,39 @@ class DisplayLoss : public ::testing::Test {
     fs::permissions(work_ / "corvale", fs::perms::owner_all);
     fs::copy(fs::path(CORVALE_FIXTURES_DIR) / "e2e" / "data", work_ / "data", fs::copy_options::recursive);
   }
-  ~DisplayLoss() override {
-    if (server_ > 0) {
-      kill(server_, SIGKILL);
-      waitpid(server_, nullptr, 0);
-    }
+  ~DisplayLoss() override { end_server(); }
+
+  // A server ended with SIGKILL leaves its lock file and socket behind; left there,
+  // every run would use up one more display number until none is free.
+  void end_server() {
+    if (server_ <= 0) return;
+    kill(server_, SIGKILL);
+    waitpid(server_, nullptr, 0);
+    server_ = -1;
+    std::error_code ignored;
+    fs::remove("/tmp/.X" + display_number_ + "-lock", ignored);
+    fs::remove("/tmp/.X11-unix/X" + display_number_, ignored);
+  }
+
+  // A lock whose server is gone (an earlier run ended by force) does not hold its number.
+  static bool display_taken(int number) {
+    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
+    if (!fs::exists(lock)) return fs::exists("/tmp/.X11-unix/X" + std::to_string(number));
+    std::ifstream stream(lock);
+    long pid = 0;
+    if (!(stream >> pid) || pid <= 0) return true;
+    return kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
   }
 
   // A display of our own, so that it can be ended under the program.
   bool start_server() {
     for (int number = 120; number < 160; ++number) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(number)) || fs::exists("/tmp/.X" + std::to_string(number) + "-lock")) {
-        continue;
-      }
-      display_ = ":" + std::to_string(number);
+      if (display_taken(number)) continue;
+      std::error_code ignored;
+      fs::remove("/tmp/.X" + std::to_string(number) + "-lock", ignored);
+      fs::remove("/tmp/.X11-unix/X" + std::to_string(number), ignored);
+      display_number_ = std::to_string(number);
+      display_ = ":" + display_number_;
       server_ = fork();
       if (server_ == 0) {
         const std::string log = (home_.path() / "xvfb.txt").string();
@@ -101,6 +121,7 @@ class DisplayLoss : public ::testing::Test {
   testing::TempHome home_;
   fs::path work_;
   std::string display_;
+  std::string display_number_;
   pid_t server_ = -1;
 };
 
@@ -115,9 +136,7 @@ TEST_F(DisplayLoss, ARecordingIsCompleteUpToTheLossAndTheSettingsAreWritten) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   ASSERT_EQ(waitpid(program, nullptr, WNOHANG), 0) << "the program ended early:\n" << read(work_ / "console.txt");
 
-  kill(server_, SIGKILL);
-  waitpid(server_, nullptr, 0);
-  server_ = -1;
+  end_server();
   const int code = wait_for(program, std::chrono::seconds(30));
   EXPECT_EQ(code, 1) << read(work_ / "console.txt");
 
