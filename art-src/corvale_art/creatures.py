@@ -67,9 +67,9 @@ def idle_frames():
 
 
 def blink_frames():
-    spec = [(1.0, 0, False), (0.45, 0, False), (0.0, 4, True), (0.0, 8, True), (0.45, 3, False), (1.0, 0, False)]
+    poses = [(1.0, 0, False), (0.45, 0, False), (0.0, 4, True), (0.0, 8, True), (0.45, 3, False), (1.0, 0, False)]
     frames = []
-    for i, (eyes, hop, happy) in enumerate(spec):
+    for i, (eyes, hop, happy) in enumerate(poses):
         art = drobble(eyes=eyes, hop=hop, happy=happy, squash=-0.04 if hop > 6 else (0.05 if i in (1, 4) else 0), sway=-10 if hop else 4)
         if happy:
             art += icons.sparkle_shape(30, 40, 9, fill=P.GOLD_LIGHT, stroke=P.OUTLINE, sw=1.5)

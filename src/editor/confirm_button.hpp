@@ -3,7 +3,7 @@
 #include <functional>
 #include <string>
 
-// The editor's action buttons with their modal confirmations (Part 8.120), and the
+// The editor's action buttons with their modal confirmations, and the
 // small label helpers every editor widget uses.
 namespace Corvale::editor {
 

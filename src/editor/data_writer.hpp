@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-// The writer behind "Save Data" (Part 8.102): every loaded object back to the data
+// The writer behind "Save Data": every loaded object back to the data
 // files, each as its differences from its ancestor, in the layout the loaders read.
 //
 // A save is all or nothing as far as the file system allows: every (path, text) is

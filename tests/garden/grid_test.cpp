@@ -28,7 +28,7 @@ struct TileRow {
   Corner place;
 };
 
-// The sixteen soil tiles of Part 6.102's table: creation number, cell, quadrant, place.
+// The sixteen soil tiles of a 5x5 garden: creation number, cell, quadrant, place.
 const std::vector<TileRow> soil_tiles = {
     {0, 0, 0, Corner::cornerNorth, Corner::cornerNorth},  {5, 1, 0, Corner::cornerNorth, Corner::cornerEast},
     {6, 1, 1, Corner::cornerNorth, Corner::cornerSouth},  {1, 0, 1, Corner::cornerNorth, Corner::cornerWest},
@@ -157,7 +157,7 @@ TEST_F(GridTest, AGardenWithoutDataBuildsNothing) {
   EXPECT_EQ(garden_->tiles, before);
 }
 
-// Part 6.101: the dirt's corner names, the garden's difference writing, the stages.
+// The grid components: the dirt's corner names, the garden's difference writing, the stages.
 TEST_F(GridTest, GardenComponentsReadAndWriteTheirKeys) {
   auto read_dirt = [](const char* data) {
     const json::Document entry = json::parse(std::string(R"({"class":"component","type":"dirt","data":)") + data + "}");

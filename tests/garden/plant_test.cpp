@@ -24,7 +24,7 @@ class PlantTest : public GardenTest {
   std::shared_ptr<GameObject> tile_;
 };
 
-// Part 6.105's example: four stages of 1 s needing 0.5, soil at 0.6, steps of 0.4 s;
+// A worked example: four stages of 1 s needing 0.5, soil at 0.6, steps of 0.4 s;
 // and five stages, whose move to stage 2 is already late.
 TEST_F(PlantTest, StagesByStageWithTheirEvents) {
   struct Row {

@@ -32,7 +32,7 @@ struct PumpyPayload : EventData {
   Vector2D position;
 };
 
-// The spec's random numbers, computed independently of the program: the 15-bit linear
+// The waves' random numbers, computed independently of the program: the 15-bit linear
 // congruential rule and the three draws, in 32-bit floats.
 class Draws {
  public:

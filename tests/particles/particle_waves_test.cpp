@@ -58,7 +58,7 @@ TEST(ParticleRandomTest, TheThreeDrawsFollowTheirFormulas) {
 
 // ---- the fifteen waves: (wave, inputs) -> births and positions ----
 
-// What a wave should make, from the spec's formulas and draws.
+// What a wave should make, from the waves' formulas and draws.
 struct Expected {
   explicit Expected(std::string in) : cloud(std::move(in)) {}
   std::string cloud;

@@ -73,7 +73,7 @@ class SliderTest : public UITest {
   std::shared_ptr<Scene> menu_ = make_scene("menu");
 };
 
-// The table of Part 5.107's placement and drag: where the first subscription puts the
+// The slider's placement and drag as a table: where the first subscription puts the
 // knob for its value, and per update the cursor's movement and what it makes of the
 // value (not clamped) and of the position (clamped to the travel).
 TEST_F(SliderTest, PlacementAndDragClampAsATable) {

@@ -68,7 +68,7 @@ bool is_tile_name(const std::string& name) {
   return true;
 }
 
-// The listeners of Part 6.102, each acting on the garden system found by its type key.
+// The garden's listeners, each acting on the garden system found by its type key.
 struct GardenListeners {
   static void reset(const Event&) {
     auto garden = Engine::get_system<GardenSystem>().lock();

@@ -54,7 +54,7 @@ bool is_centre_tile(Corner quadrant, Corner place);
 // the thud, "on_big_pumpy" and "on_pumpkin_appear".
 void start_big_pumpkin(Corner quadrant);
 
-// The listeners of Part 6.103, subscribed by the garden system's initialize.
+// The special patterns' listeners, subscribed by the garden system's initialize.
 void on_big_pumpy(const Event& event);
 void on_big_pumpy_clicked(Corner corner, const Event& event);
 void on_lotta_starfruit(const Event& event);
