@@ -19,4 +19,9 @@ class DebugSwitch {
   bool enabled = false;
 };
 
+// Whether the game's debug mode is on: the switch of the system named "debug" of the
+// engine that exists, through the engine's handle (no name look-up while the systems
+// stay as they are). Off without an engine, such a system, or one without the switch.
+bool debug_mode_on();
+
 }  // namespace Corvale

@@ -4,6 +4,7 @@
 #include "core/ecs/lookup.hpp"
 #include "core/ecs/object.hpp"
 #include "core/ecs/registry_base.hpp"
+#include "core/ecs/system_handle.hpp"
 #include "core/engine.hpp"
 
 #include <memory>
@@ -14,7 +15,10 @@ namespace Corvale {
 
 template <class T>
 std::weak_ptr<T> Engine::get_system() {
-  return std::dynamic_pointer_cast<T>(lookup::object("system", T::type_key));
+  // Systems ask for each other every frame; one handle per type keeps that from being
+  // a name look-up each time, and follows the registry when the system is replaced.
+  static SystemHandle handle{T::type_key};
+  return std::dynamic_pointer_cast<T>(handle.get());
 }
 
 template <class T>

@@ -70,7 +70,8 @@ EditorSystem::EditorSystem() = default;
 bool EditorSystem::shown() {
   auto engine = Engine::existing().lock();
   if (!engine) return true;
-  auto debug = engine->get_system("debug").lock();
+  // Asked every frame: the engine's handle, not a name look-up.
+  auto debug = engine->debug_system();
   auto* debug_switch = debug ? dynamic_cast<DebugSwitch*>(debug.get()) : nullptr;
   return !debug_switch || debug_switch->enabled;
 }

@@ -3,7 +3,7 @@
 #include "core/engine.hpp"
 #include "core/engine_flags.hpp"
 #include "core/ecs/object.hpp"
-#include "core/ecs/registry_base.hpp"
+#include "core/ecs/system.hpp"
 #include "core/input_log.hpp"
 #include "core/persistent.hpp"
 #include "platform/sound_engine_flags.hpp"
@@ -39,10 +39,9 @@ WindowRect stored_placement() {
 }
 
 // The editor, while it holds the game, keeps the system cursor for its own widgets.
+// Asked on every cursor move, so through the engine's handle rather than by name.
 bool editor_keeps_cursor(Engine& engine) {
-  auto registry = engine.registries.find("system");
-  if (registry == engine.registries.end() || !registry->second) return false;
-  auto editor = registry->second->get("editor").lock();
+  auto editor = engine.editor_system();
   auto* hold = dynamic_cast<EditorHold*>(editor.get());
   return hold && !hold->update_systems;
 }

@@ -4,7 +4,7 @@
 #include "components/sprite_sheet_component.hpp"
 #include "components/transform_component.hpp"
 #include "core/ecs/game_object.hpp"
-#include "core/ecs/lookup.hpp"
+#include "core/ecs/object_handle.hpp"
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "core/engine_flags.hpp"
@@ -57,10 +57,10 @@ namespace {
 
 const std::string cursor_object_name = "cursor";
 
-bool debug_mode_on() {
-  auto debug = lookup::system("debug");
-  auto* debug_switch = debug ? dynamic_cast<DebugSwitch*>(debug.get()) : nullptr;
-  return debug_switch && debug_switch->enabled;
+// Asked for on every update, render and mouse move: a handle, not a name look-up.
+std::shared_ptr<GameObject> cursor_object() {
+  static TypedHandle<GameObject> handle("entity", cursor_object_name);
+  return handle.get();
 }
 
 }  // namespace
@@ -85,7 +85,7 @@ void CursorSystem::initialize() {
   handles.push_back(input->listen_to_axis(Axis::cursor, [](const Event& event) {
     const auto* axis = dynamic_cast<const AxisEventData*>(event.data.get());
     if (!axis) return;
-    auto cursor = lookup::game_object(cursor_object_name);
+    auto cursor = cursor_object();
     if (!cursor) return;
     if (auto transform = cursor->get_component<TransformComponent>()) transform->position = Vector2D(axis->x, axis->y);
   }));
@@ -106,7 +106,7 @@ void CursorSystem::update(float) {
   if (garden.clear_tile_marks) garden.clear_tile_marks();
 
   auto events = Engine::get_system<EventSystem>().lock();
-  auto cursor = lookup::game_object(cursor_object_name);
+  auto cursor = cursor_object();
   if (!events || !cursor) return;
   auto cursor_transform = cursor->get_component<TransformComponent>();
   auto cursor_collider = cursor->get_component<ColliderComponent>();
@@ -171,7 +171,7 @@ void CursorSystem::update(float) {
 }
 
 void CursorSystem::render() {
-  auto cursor = lookup::game_object(cursor_object_name);
+  auto cursor = cursor_object();
   if (!cursor) return;
   if (auto sheet = cursor->get_component<SpriteSheetComponent>()) {
     const CursorIconState top = icon_states.empty() ? CursorIconState::default_state : *icon_states.rbegin();

@@ -3,7 +3,7 @@
 #include "components/button_component.hpp"
 #include "components/transform_component.hpp"
 #include "core/ecs/game_object.hpp"
-#include "core/ecs/lookup.hpp"
+#include "core/ecs/object_handle.hpp"
 #include "core/engine.hpp"
 #include "core/engine_flags.hpp"
 #include "core/reflection/binding.hpp"
@@ -30,10 +30,10 @@ int64_t now_ns() {
       .count();
 }
 
-bool debug_mode_on() {
-  auto debug = lookup::system("debug");
-  auto* debug_switch = debug ? dynamic_cast<DebugSwitch*>(debug.get()) : nullptr;
-  return debug_switch && debug_switch->enabled;
+// The cursor's place goes into the title every update: a handle, not a name look-up.
+std::shared_ptr<GameObject> cursor_object() {
+  static TypedHandle<GameObject> handle("entity", "cursor");
+  return handle.get();
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void Framerate::update(float) {
   Vector2D cursor;
   auto engine = Engine::existing().lock();
   if (engine) {
-    if (auto object = lookup::game_object("cursor")) {
+    if (auto object = cursor_object()) {
       if (auto transform = object->get_component<TransformComponent>()) cursor = transform->position;
     }
   }

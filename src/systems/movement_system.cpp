@@ -23,14 +23,6 @@ const Schema MovementSystem::schema{3, {}};
 
 namespace {
 
-// The game's debug mode: the switch of the system named "debug", which the game layer
-// provides by deriving its debug system from DebugSwitch. Without it: off.
-bool debug_mode_on() {
-  auto debug = lookup::system("debug");
-  auto* debug_switch = debug ? dynamic_cast<DebugSwitch*>(debug.get()) : nullptr;
-  return debug_switch && debug_switch->enabled;
-}
-
 bool finite(Vector2D v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
 // The entity's component under T's type key when it is a T, without taking a reference.
@@ -138,11 +130,10 @@ void MovementSystem::update_chases(float step, EventSystem& events) {
     auto* transform = component_of<TransformComponent>(*mover);
     if (!transform) continue;
     // The target: the subscribed game object of that name.
-    auto filed = entities->instances.find(movement->targetPosition);
-    if (filed == entities->instances.end() || !filed->second) continue;
-    auto* target_object = dynamic_cast<GameObject*>(filed->second.get());
-    if (!target_object) continue;
-    const std::shared_ptr<GameObject> target(filed->second, target_object);
+    // The target's name is data that a chase may change at any time, so it is looked
+    // up while the chase runs (and counted as a look-up like any other).
+    auto target = std::dynamic_pointer_cast<GameObject>(entities->get(movement->targetPosition).lock());
+    if (!target) continue;
     if (!subscribers.count(std::static_pointer_cast<Object>(target))) continue;
     auto* target_transform = component_of<TransformComponent>(*target);
     if (!target_transform) continue;

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <type_traits>
 
 namespace Corvale {
 
@@ -14,14 +15,41 @@ enum class LogLevel { trace = 0, debug = 1, info = 2, warn = 3, error = 4, criti
 
 // Carries the caller's source location with the format text, so that the logging
 // calls can take their arguments variadically and still know where they were made.
+// With arguments the text is a format checked against them when the call compiles:
+// a stray brace or a wrong count is a build error, not a lost line. A text that is
+// only known at run time must be marked with fmt::runtime, and then a mismatch is
+// reported when it is logged. Text that comes from data or the user is never a
+// format: log it as an argument of "{}".
+template <class... Args>
 struct LogFormat {
+  fmt::format_string<Args...> text;
+  std::source_location location;
+
+  template <class S>
+    requires std::is_convertible_v<const S&, std::string_view>
+  consteval LogFormat(const S& t, std::source_location l = std::source_location::current()) : text(t), location(l) {}
+  LogFormat(fmt::basic_runtime<char> t, std::source_location l = std::source_location::current())
+      : text(t), location(l) {}
+};
+
+// Without arguments the text is the message itself, braces and all, so any string
+// will do: nothing formats it.
+template <>
+struct LogFormat<> {
   std::string_view text;
   std::source_location location;
 
   LogFormat(const char* t, std::source_location l = std::source_location::current()) : text(t), location(l) {}
   LogFormat(std::string_view t, std::source_location l = std::source_location::current()) : text(t), location(l) {}
   LogFormat(const std::string& t, std::source_location l = std::source_location::current()) : text(t), location(l) {}
+  LogFormat(fmt::basic_runtime<char> t, std::source_location l = std::source_location::current())
+      : text(t.str.data(), t.str.size()), location(l) {}
 };
+
+// The format type of a call with these arguments; the identity keeps the arguments
+// alone deducing Args.
+template <class... Args>
+using LogFormatFor = LogFormat<std::type_identity_t<Args>...>;
 
 // Raised by the fatal path in playback and edit modes instead of ending the process.
 struct CriticalError : std::runtime_error {
@@ -57,42 +85,43 @@ void log_message(LogLevel level, const std::source_location& location, std::stri
 bool format_log_text(std::string& out, std::string_view text, fmt::format_args args);
 
 template <class... Args>
-void log(LogLevel level, std::string_view category, LogFormat format, Args&&... args) {
+void log(LogLevel level, std::string_view category, LogFormatFor<Args...> format, Args&&... args) {
   if constexpr (sizeof...(Args) == 0) {
     log_message(level, format.location, category, format.text);
   } else {
     std::string text;
-    if (format_log_text(text, format.text, fmt::make_format_args(args...))) {
+    const fmt::string_view checked = format.text;
+    if (format_log_text(text, std::string_view(checked.data(), checked.size()), fmt::make_format_args(args...))) {
       log_message(level, format.location, category, text);
     }
   }
 }
 
 template <class... Args>
-void log_trace(std::string_view category, LogFormat format, Args&&... args) {
+void log_trace(std::string_view category, LogFormatFor<Args...> format, Args&&... args) {
   log(LogLevel::trace, category, format, std::forward<Args>(args)...);
 }
 template <class... Args>
-void log_debug(std::string_view category, LogFormat format, Args&&... args) {
+void log_debug(std::string_view category, LogFormatFor<Args...> format, Args&&... args) {
   log(LogLevel::debug, category, format, std::forward<Args>(args)...);
 }
 template <class... Args>
-void log_info(std::string_view category, LogFormat format, Args&&... args) {
+void log_info(std::string_view category, LogFormatFor<Args...> format, Args&&... args) {
   log(LogLevel::info, category, format, std::forward<Args>(args)...);
 }
 template <class... Args>
-void log_warn(std::string_view category, LogFormat format, Args&&... args) {
+void log_warn(std::string_view category, LogFormatFor<Args...> format, Args&&... args) {
   log(LogLevel::warn, category, format, std::forward<Args>(args)...);
 }
 template <class... Args>
-void log_error(std::string_view category, LogFormat format, Args&&... args) {
+void log_error(std::string_view category, LogFormatFor<Args...> format, Args&&... args) {
   log(LogLevel::error, category, format, std::forward<Args>(args)...);
 }
 
 [[noreturn]] void end_after_fatal();
 
 template <class... Args>
-[[noreturn]] void log_fatal(std::string_view category, LogFormat format, Args&&... args) {
+[[noreturn]] void log_fatal(std::string_view category, LogFormatFor<Args...> format, Args&&... args) {
   log(LogLevel::critical, category, format, std::forward<Args>(args)...);
   end_after_fatal();
 }

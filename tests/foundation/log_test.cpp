@@ -102,8 +102,10 @@ TEST_F(LoggingTest, LinesHaveTheProgramsLayout) {
 TEST_F(LoggingTest, AFormatThatDoesNotFitIsReportedAndSkipped) {
   LogCapture capture;
   ::testing::internal::CaptureStderr();
-  log_info("obj", "two {} {}", 1);
-  log_info("obj", "stray { {}", 1);
+  // A literal that does not fit is a build error; a text known only at run time can
+  // still miss, and must cost that line alone.
+  log_info("obj", fmt::runtime("two {} {}"), 1);
+  log_info("obj", fmt::runtime("stray { {}"), 1);
   log_info("obj", "after");
   const std::string errors = ::testing::internal::GetCapturedStderr();
   EXPECT_THAT(errors, HasSubstr("two {} {}"));

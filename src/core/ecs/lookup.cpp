@@ -16,14 +16,9 @@ std::shared_ptr<RegistryBase> registry(const std::string& category) {
   return found == engine->registries.end() ? nullptr : found->second;
 }
 
-namespace {
-uint64_t name_lookups = 0;
-}  // namespace
-
-uint64_t lookups() { return name_lookups; }
+uint64_t lookups() { return registry_name_lookups.load(std::memory_order_relaxed); }
 
 std::shared_ptr<Object> object(const std::string& category, const std::string& name) {
-  ++name_lookups;
   auto held = registry(category);
   return held ? held->get(name).lock() : nullptr;
 }

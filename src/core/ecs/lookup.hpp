@@ -23,8 +23,8 @@ std::shared_ptr<Entity> entity(const std::string& name);
 std::shared_ptr<GameObject> game_object(const std::string& name);
 std::shared_ptr<Scene> scene(const std::string& name);
 std::shared_ptr<System> system(const std::string& name);
-// Objects looked up by name so far (one increment each), so that benchmarks can show
-// what a steady frame asks for.
+// Names resolved by every registry so far, by any route (registry_name_lookups), so
+// that benchmarks and tests can show what a steady frame asks for.
 uint64_t lookups();
 // Takes the instance out of the entity registry (its on_removal runs).
 void remove_entity(const std::string& name);

@@ -265,6 +265,7 @@ void Registry<T>::copy(const std::shared_ptr<Object>& source, const std::shared_
 
 template <class T>
 std::weak_ptr<Object> Registry<T>::get(const std::string& name) {
+  registry_name_lookups.fetch_add(1, std::memory_order_relaxed);
   auto found = instances.find(name);
   if (found == instances.end()) return {};
   return std::static_pointer_cast<Object>(found->second);
@@ -272,6 +273,7 @@ std::weak_ptr<Object> Registry<T>::get(const std::string& name) {
 
 template <class T>
 std::weak_ptr<Object> Registry<T>::get_archetype(const std::string& name) {
+  registry_name_lookups.fetch_add(1, std::memory_order_relaxed);
   auto found = archetypes.find(name);
   if (found == archetypes.end()) return {};
   return std::static_pointer_cast<Object>(found->second);

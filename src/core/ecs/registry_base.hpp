@@ -2,6 +2,7 @@
 
 #include "utility/json.hpp"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -21,6 +22,11 @@ using ObjectCallback = std::function<void(std::shared_ptr<Object>)>;
 // removals, clears). Links resolved from names stay good while it stands still, so
 // walks can keep them instead of looking every name up again.
 inline uint64_t registry_generation = 0;
+
+// Counts every name a registry resolves (instances and archetypes, by whatever route:
+// lookup::*, the engine's look-ups, handles), so that benchmarks and tests can show
+// what a steady frame asks for. Relaxed: a tally, not a fence; it costs one add.
+inline std::atomic<uint64_t> registry_name_lookups{0};
 
 // One registry per category ("component", "entity", "system"): builders by type key,
 // instances and archetypes by name (two separate name spaces) and, for systems, the

@@ -1,6 +1,6 @@
 #include "game/systems/behavior_system.hpp"
 
-#include "core/ecs/lookup.hpp"
+#include "core/ecs/object_handle.hpp"
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "core/event_system.hpp"
@@ -82,7 +82,9 @@ void BehaviorSystem::update(float) {
 void BehaviorSystem::feed_elevation() {
   auto environment = environment_.lock();
   if (!environment) {
-    environment = lookup::scene("environment");
+    // Asked every frame while there is no such scene: a handle, not a name look-up.
+    static TypedHandle<Scene> environment_scene("entity", "environment");
+    environment = environment_scene.get();
     environment_ = environment;
   }
   auto audio = audio_.lock();

@@ -2,7 +2,7 @@
 
 #include "components/sprite_component.hpp"
 #include "core/ecs/game_object.hpp"
-#include "core/ecs/lookup.hpp"
+#include "core/ecs/object_handle.hpp"
 #include "core/engine.hpp"
 #include "core/engine_flags.hpp"
 #include "core/event_system.hpp"
@@ -61,15 +61,11 @@ float share(float part, float whole) {
   return std::min(ratio, 1.0f);
 }
 
-bool debug_mode_on() {
-  auto debug = lookup::system("debug");
-  auto* debug_switch = debug ? dynamic_cast<DebugSwitch*>(debug.get()) : nullptr;
-  return debug_switch && debug_switch->enabled;
-}
-
 void set_sprite_alpha(const std::string& object_name, float alpha) {
   if (object_name.empty()) return;
-  auto object = lookup::game_object(object_name);
+  // Every frame, for two names from the data: handles, not name look-ups.
+  static HandleCache<GameObject> objects("entity");
+  auto object = objects.get(object_name);
   if (!object) return;
   if (auto sprite = object->get_component<SpriteComponent>()) sprite->alpha = alpha;
 }

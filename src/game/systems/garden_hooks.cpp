@@ -6,7 +6,7 @@
 #include "game/systems/special_patterns.hpp"
 #include "core/ecs/entity.hpp"
 #include "core/ecs/game_object.hpp"
-#include "core/ecs/lookup.hpp"
+#include "core/ecs/object_handle.hpp"
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "systems/cursor_system.hpp"
@@ -18,6 +18,20 @@ namespace {
 
 bool scene_active(const std::shared_ptr<Scene>& scene) { return scene && scene->is_active_in_hierarchy(); }
 
+// The cursor asks for these on every update: handles, not name look-ups.
+std::shared_ptr<Scene> garden_scene() {
+  static TypedHandle<Scene> handle("entity", "level_garden");
+  return handle.get();
+}
+std::shared_ptr<Scene> garden_ui_scene() {
+  static TypedHandle<Scene> handle("entity", "level_garden_ui");
+  return handle.get();
+}
+std::shared_ptr<Entity> center_grid() {
+  static TypedHandle<Entity> handle("entity", "center_grid");
+  return handle.get();
+}
+
 std::shared_ptr<GardenSystem> garden_system() {
   if (Engine::existing().expired()) return nullptr;
   return Engine::get_system<GardenSystem>().lock();
@@ -26,7 +40,7 @@ std::shared_ptr<GardenSystem> garden_system() {
 // While the garden scene is shown, no tile is hovered until the hint marks one.
 void clear_tile_marks() {
   auto garden = garden_system();
-  if (!garden || !scene_active(lookup::scene("level_garden"))) return;
+  if (!garden || !scene_active(garden_scene())) return;
   for (const auto& [quadrant, places] : garden->tiles) {
     for (const auto& [place, tile] : places) {
       if (!tile) continue;
@@ -38,12 +52,12 @@ void clear_tile_marks() {
 // Marks the tile under the cursor in the active quadrant and shows "harvestable" over
 // a ripe planted plant. The tile is looked up without adding entries to the tile map.
 void show_hint(CursorSystem& cursor) {
-  auto level = lookup::scene("level_garden");
+  auto level = garden_scene();
   if (!level) return;
   const auto hide = [&cursor]() { cursor.remove_icon_state(CursorIconState::harvestable); };
   if (!level->is_active_in_hierarchy()) return hide();
   auto garden = garden_system();
-  auto grid = lookup::entity("center_grid");
+  auto grid = center_grid();
   auto component = grid ? grid->get_component<GardenComponent>() : nullptr;
   if (!garden || !component) return;
   const GardenHit hit = garden_hit(*garden, *component, cursor.cursor_position);
@@ -52,7 +66,7 @@ void show_hint(CursorSystem& cursor) {
   if (!plant) return hide();
   auto dirt = hit.tile->get_component<DirtComponent>();
   if (!dirt) return;
-  if (!scene_active(lookup::scene("level_garden_ui"))) return hide();
+  if (!scene_active(garden_ui_scene())) return hide();
   dirt->hovered = true;
   if (plant->at_last_stage() && dirt->planted) {
     cursor.add_icon_state(CursorIconState::harvestable);

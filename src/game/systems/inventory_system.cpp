@@ -2,7 +2,7 @@
 
 #include "components/sprite_component.hpp"
 #include "core/ecs/game_object.hpp"
-#include "core/ecs/lookup.hpp"
+#include "core/ecs/object_handle.hpp"
 #include "core/engine.hpp"
 #include "core/event_system.hpp"
 #include "core/reflection/binding.hpp"
@@ -137,7 +137,9 @@ void InventorySystem::update(float) {
   for (const auto& [type, count] : quantities) {
     if (plants->definitions.find(type) == plants->definitions.end()) continue;
     text->targets[type + "_inventory"] = static_cast<float>(count);
-    auto button = lookup::game_object(type + "_inventory_button");
+    // Every frame for every seed type: handles, not name look-ups.
+    static HandleCache<GameObject> buttons("entity");
+    auto button = buttons.get(type + "_inventory_button");
     if (!button) continue;
     if (auto sprite = button->get_component<SpriteComponent>()) sprite->alpha = count != 0 ? 1.0f : 0.5f;
   }

@@ -4,7 +4,7 @@
 #include "components/sprite_sheet_component.hpp"
 #include "components/transform_component.hpp"
 #include "core/ecs/game_object.hpp"
-#include "core/ecs/lookup.hpp"
+#include "core/ecs/object_handle.hpp"
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "core/engine_flags.hpp"
@@ -30,6 +30,13 @@ namespace {
 
 constexpr const char* mirel_name = MirelConditionsSystem::mirel_name;
 
+// Mirel, her corners and the corner she heads for are asked for every frame while she
+// walks: handles, not name look-ups.
+std::shared_ptr<GameObject> game_object_named(const std::string& name) {
+  static HandleCache<GameObject> objects("entity");
+  return objects.get(name);
+}
+
 Corner corner_named(const std::string& name) {
   auto found = corner_from_name.find(name);
   return found == corner_from_name.end() ? Corner::unknown : found->second;
@@ -42,14 +49,9 @@ std::string name_of(Corner corner) {
 
 // Corner buttons act only while the garden's interface is shown (or has no scene).
 bool interface_hidden() {
-  auto ui = lookup::scene("level_garden_ui");
+  static TypedHandle<Scene> handle("entity", "level_garden_ui");
+  auto ui = handle.get();
   return ui && !ui->is_active_in_hierarchy();
-}
-
-bool debug_mode_on() {
-  auto debug = lookup::system("debug");
-  auto* debug_switch = debug ? dynamic_cast<DebugSwitch*>(debug.get()) : nullptr;
-  return debug_switch && debug_switch->enabled;
 }
 
 // North and south face each other across the garden, and so do east and west.
@@ -64,7 +66,7 @@ bool same_axis(Corner a, Corner b) {
 
 // The transform of the object named so, when it is a game object with one.
 std::shared_ptr<TransformComponent> transform_of(const std::string& name) {
-  auto object = lookup::game_object(name);
+  auto object = game_object_named(name);
   return object ? object->get_component<TransformComponent>() : nullptr;
 }
 
@@ -88,7 +90,8 @@ const char* mirel_enter_event(Corner corner) {
 
 void MirelMovementSystem::initialize() {
   if (Engine::existing().expired()) return;
-  if (auto mirel = lookup::entity(mirel_name)) {
+  static TypedHandle<Entity> mirel_entity("entity", mirel_name);
+  if (auto mirel = mirel_entity.get()) {
     if (auto transform = mirel->get_component<TransformComponent>()) start_position = transform->position;
     if (auto movement = mirel->get_component<MovementTargetComponent>()) start_target = movement->targetPosition;
   }
@@ -116,7 +119,7 @@ void MirelMovementSystem::initialize() {
 
 void MirelMovementSystem::request_corner(Corner target) {
   if (Engine::existing().expired() || interface_hidden()) return;
-  auto mirel = lookup::game_object(mirel_name);
+  auto mirel = game_object_named(mirel_name);
   auto movement = mirel ? mirel->get_component<MovementTargetComponent>() : nullptr;
   auto conditions = Engine::get_system<MirelConditionsSystem>().lock();
   if (!movement || !conditions) return;
@@ -172,11 +175,11 @@ void MirelMovementSystem::arrive_if_there(GameObject& mirel) {
   auto movement = mirel.get_component<MovementTargetComponent>();
   auto here = mirel.get_component<TransformComponent>();
   if (!movement || !here || movement->targetPosition.empty()) return;
-  auto target = lookup::game_object(movement->targetPosition);
+  auto target = game_object_named(movement->targetPosition);
   auto there = target ? target->get_component<TransformComponent>() : nullptr;
   if (!there || !(here->position == there->position)) return;
   auto events = Engine::get_system<EventSystem>().lock();
-  auto self = lookup::game_object(mirel.name);
+  auto self = game_object_named(mirel.name);
   if (!events || !self) return;
   movement->targetPosition.clear();
   events->trigger(MovementSystem::movement_finished_event,
@@ -185,10 +188,10 @@ void MirelMovementSystem::arrive_if_there(GameObject& mirel) {
 
 void MirelMovementSystem::update(float) {
   if (Engine::existing().expired()) return;
-  auto mirel = lookup::game_object(mirel_name);
+  auto mirel = game_object_named(mirel_name);
   auto movement = mirel ? mirel->get_component<MovementTargetComponent>() : nullptr;
   if (!movement || movement->targetPosition.empty()) return;
-  auto target = lookup::game_object(movement->targetPosition);
+  auto target = game_object_named(movement->targetPosition);
   auto garden = Engine::get_system<GardenSystem>().lock();
   if (!target || !garden) return;
   const Corner left = garden->active_corner;
@@ -226,7 +229,7 @@ void MirelMovementSystem::reset() {
   // The reset's walk takes its direction from the corner she stands on; the corner
   // where the last game ended is not where she starts.
   if (auto garden = Engine::get_system<GardenSystem>().lock()) garden->active_corner = Corner::unknown;
-  auto mirel = lookup::game_object(mirel_name);
+  auto mirel = game_object_named(mirel_name);
   if (!mirel) return;
   if (auto transform = mirel->get_component<TransformComponent>()) transform->position = start_position;
   auto movement = mirel->get_component<MovementTargetComponent>();

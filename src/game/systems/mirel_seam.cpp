@@ -1,7 +1,7 @@
 #include "game/systems/mirel_seam.hpp"
 
-#include "core/ecs/lookup.hpp"
 #include "core/ecs/system.hpp"
+#include "core/ecs/system_handle.hpp"
 
 #include <memory>
 
@@ -9,9 +9,11 @@ namespace Corvale::game::mirel {
 
 namespace {
 
-// The state machine, found by its type key at the moment of use.
+// The state machine, the system filed under its type key now (asked every frame, so
+// through a handle rather than by name).
 MirelStates* state_machine(std::shared_ptr<System>& holder) {
-  holder = lookup::system("mirel_conditions");
+  static SystemHandle handle("mirel_conditions");
+  holder = handle.get();
   return holder ? dynamic_cast<MirelStates*>(holder.get()) : nullptr;
 }
 
