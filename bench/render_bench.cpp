@@ -2,14 +2,16 @@
 // and the render queue, beside a bare instanced draw of the same quads (one draw per
 // texture, nothing sorted or staged): the "ratio" counter is the queue's cost over
 // that floor (the target: at most 1.5 at 10,000 and 50,000 sprites, and about the same
-// from 1,000 to 50,000). "lookups_per_frame" counts names looked up in steady frames
-// (the target: none). Needs a display; run by hand under xvfb-run.
+// from 1,000 to 50,000). Every row shares its depth and holds all 8 textures, so the
+// depth order makes the queue draw 8 runs a row where the floor draws 8 in all;
+// "ratio_same_draws" sets the queue against the bare draw cut into as many draws.
+// "lookups_per_frame" counts names looked up in steady frames (the target: none).
+// Needs a display; run by hand under xvfb-run.
 #include "components/component_types.hpp"
 #include "components/sprite_component.hpp"
 #include "components/transform_component.hpp"
 #include "core/ecs/game_object.hpp"
 #include "core/ecs/lookup.hpp"
-#include "core/ecs/system_handle.hpp"
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "core/engine_types.hpp"
@@ -157,27 +159,35 @@ uint32_t compile(GLenum stage, const char* source) {
   return id;
 }
 
-// The bare instanced draw of the same quads, grouped by texture.
+// The bare instanced draw of the same quads, grouped by texture: one program, the
+// instances in one buffer, one draw per texture, nothing walked, sorted or staged.
+// `inputs` lists the floats of each per-instance input, from location 1.
 struct RawQuads {
   RawQuads(const std::array<uint32_t, texture_count>& texture_ids,
-           const std::array<std::vector<float>, texture_count>& per_texture)
+           const std::array<std::vector<float>, texture_count>& per_texture, const char* vertex_source,
+           const char* fragment_source, const std::vector<int>& inputs)
       : textures(texture_ids) {
-    uint32_t vertex = compile(GL_VERTEX_SHADER, raw_vertex);
-    uint32_t fragment = compile(GL_FRAGMENT_SHADER, raw_fragment);
+    uint32_t vertex = compile(GL_VERTEX_SHADER, vertex_source);
+    uint32_t fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
     program = glCreateProgram();
     glAttachShader(program, vertex);
     glAttachShader(program, fragment);
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
+    if (GLuint block = glGetUniformBlockIndex(program, "constants"); block != GL_INVALID_INDEX) {
+      glUniformBlockBinding(program, block, 0);
+    }
 
+    int stride = 0;
+    for (int floats : inputs) stride += floats;
     const float quad[] = {-0.5f, -0.5f, 0, 0, -0.5f, 0.5f, 0, 1, 0.5f, 0.5f, 1, 1,
                           0.5f,  0.5f,  1, 1, 0.5f,  -0.5f, 1, 0, -0.5f, -0.5f, 0, 0};
     glCreateBuffers(1, &quad_buffer);
     glNamedBufferData(quad_buffer, sizeof(quad), quad, GL_STATIC_DRAW);
     for (int t = 0; t < texture_count; ++t) {
-      first[t] = static_cast<int32_t>(instances.size() / 3);
-      count[t] = static_cast<int32_t>(per_texture[t].size() / 3);
+      first[t] = static_cast<int32_t>(instances.size() / static_cast<std::size_t>(stride));
+      count[t] = static_cast<int32_t>(per_texture[t].size() / static_cast<std::size_t>(stride));
       instances.insert(instances.end(), per_texture[t].begin(), per_texture[t].end());
     }
     glCreateBuffers(1, &instance_buffer);
@@ -189,11 +199,16 @@ struct RawQuads {
     glEnableVertexArrayAttrib(vertex_array, 0);
     glVertexArrayAttribFormat(vertex_array, 0, 4, GL_FLOAT, GL_FALSE, 0);
     glVertexArrayAttribBinding(vertex_array, 0, 0);
-    glVertexArrayVertexBuffer(vertex_array, 1, instance_buffer, 0, 3 * sizeof(float));
+    glVertexArrayVertexBuffer(vertex_array, 1, instance_buffer, 0, stride * static_cast<int>(sizeof(float)));
     glVertexArrayBindingDivisor(vertex_array, 1, 1);
-    glEnableVertexArrayAttrib(vertex_array, 1);
-    glVertexArrayAttribFormat(vertex_array, 1, 3, GL_FLOAT, GL_FALSE, 0);
-    glVertexArrayAttribBinding(vertex_array, 1, 1);
+    GLuint offset = 0;
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+      const auto location = static_cast<GLuint>(i + 1);
+      glEnableVertexArrayAttrib(vertex_array, location);
+      glVertexArrayAttribFormat(vertex_array, location, inputs[i], GL_FLOAT, GL_FALSE, offset);
+      glVertexArrayAttribBinding(vertex_array, location, 1);
+      offset += static_cast<GLuint>(inputs[i]) * sizeof(float);
+    }
   }
   ~RawQuads() {
     glDeleteVertexArrays(1, &vertex_array);
@@ -213,6 +228,29 @@ struct RawQuads {
     for (int t = 0; t < texture_count; ++t) {
       glBindTextureUnit(0, textures[t]);
       glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, count[t], static_cast<GLuint>(first[t]));
+    }
+    glBindVertexArray(0);
+    glFinish();
+  }
+
+  // The same frame cut into as many draws as the queue made (at least one per
+  // texture): the floor for a frame whose depth order breaks the batches.
+  void draw_in(uint32_t draws) const {
+    const int pieces = std::max(1, static_cast<int>(draws) / texture_count);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glNamedBufferSubData(instance_buffer, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
+                         instances.data());
+    glUseProgram(program);
+    glBindVertexArray(vertex_array);
+    for (int p = 0; p < pieces; ++p) {
+      for (int t = 0; t < texture_count; ++t) {
+        const int begin = count[t] * p / pieces;
+        const int end = count[t] * (p + 1) / pieces;
+        if (end == begin) continue;
+        glBindTextureUnit(0, textures[t]);
+        glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, end - begin, static_cast<GLuint>(first[t] + begin));
+      }
     }
     glBindVertexArray(0);
     glFinish();
@@ -265,7 +303,7 @@ struct RenderWorld {
     scene->camera_offset = {0.01f, 0.0f};
 
     const int rows = (sprites + columns - 1) / columns;
-    std::array<std::vector<float>, texture_count> per_texture;
+    std::array<std::vector<float>, texture_count> per_texture, per_texture_full;
     for (int i = 0; i < sprites; ++i) {
       const int t = i % texture_count;
       const Vector2D position{-0.5f + (static_cast<float>(i % columns) + 0.5f) / columns,
@@ -286,17 +324,26 @@ struct RenderWorld {
       sprite->val = 1.0f;
       object->add_component(sprite);
       per_texture[t].insert(per_texture[t].end(), {position.x, position.y, sprite_size});
+      // The default shader's inputs as the renderer stages them: offset with its depth,
+      // texture size, scale, alpha, uv scale, the two scrolls, rotation and hsv.
+      const float z = static_cast<float>(scene->layer * 100) - position.y / 100.0f;
+      per_texture_full[t].insert(per_texture_full[t].end(),
+                                 {position.x, position.y, z, 16.0f, 16.0f, sprite_size, sprite_size, 1.0f, 0.0f,
+                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
     }
 
     // One frame through the system loads the textures, so neither timed path loads.
     frame();
     std::array<uint32_t, texture_count> ids{};
     for (int t = 0; t < texture_count; ++t) ids[t] = graphics->get_texture(texture_name(t))->id;
-    raw = std::make_unique<RawQuads>(ids, per_texture);
+    raw = std::make_unique<RawQuads>(ids, per_texture, raw_vertex, raw_fragment, std::vector<int>{3});
+    same_shader = std::make_unique<RawQuads>(ids, per_texture_full, default_vertex, default_fragment,
+                                             std::vector<int>{3, 2, 2, 1, 2, 2, 2, 1, 3});
   }
 
   ~RenderWorld() {
     raw.reset();
+    same_shader.reset();
     render.reset();
     engine.reset();
     Engine::destroy_instance();
@@ -321,6 +368,8 @@ struct RenderWorld {
   std::shared_ptr<Engine> engine;
   std::shared_ptr<RenderSystem> render;
   std::unique_ptr<RawQuads> raw;
+  // The floor with the default shader and every input the renderer stages.
+  std::unique_ptr<RawQuads> same_shader;
 };
 
 void render_frame(benchmark::State& state) {
@@ -332,6 +381,7 @@ void render_frame(benchmark::State& state) {
   RenderWorld world(sprites);
   using Clock = std::chrono::steady_clock;
   std::chrono::duration<double> system_total{0}, walk_total{0}, raw_total{0};
+  std::chrono::duration<double> same_shader_total{0}, same_draws_total{0};
   for (auto _ : state) {
     const auto start = Clock::now();
     world.graphics->clear();
@@ -341,6 +391,11 @@ void render_frame(benchmark::State& state) {
     const auto middle = Clock::now();
     world.raw->draw();
     const auto end = Clock::now();
+    world.same_shader->draw();
+    const auto same_shader_end = Clock::now();
+    world.raw->draw_in(world.graphics->frame_draw_count);
+    same_shader_total += same_shader_end - end;
+    same_draws_total += Clock::now() - same_shader_end;
     system_total += middle - start;
     walk_total += walked - start;
     raw_total += end - middle;
@@ -349,19 +404,28 @@ void render_frame(benchmark::State& state) {
   // Steady frames (update and render) look nothing up by name: every name was resolved
   // when the tree and the systems were made.
   constexpr int counted_frames = 10;
-  const uint64_t before = lookup::lookups() + SystemHandle::lookups();
+  const uint64_t before = lookup::lookups();
   for (int i = 0; i < counted_frames; ++i) {
     world.render->update(0.016f);
     world.frame();
   }
   state.counters["lookups_per_frame"] =
-      static_cast<double>(lookup::lookups() + SystemHandle::lookups() - before) / counted_frames;
+      static_cast<double>(lookup::lookups() - before) / counted_frames;
   state.counters["sprites"] = sprites;
   state.counters["draws"] = world.graphics->frame_draw_count;
   // The system's walk of the tree and its queued draws, before the frame is drawn.
   state.counters["walk_ms"] = benchmark::Counter(walk_total.count() * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["raw_ms"] = benchmark::Counter(raw_total.count() * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = raw_total.count() > 0 ? system_total.count() / raw_total.count() : 0.0;
+  // Against the same quads through the default shader with all its inputs (how much
+  // of the frame is the shader's own work), and against the bare draw cut into as many
+  // draws as the depth order made the queue issue (how much is the driver's cost per
+  // draw rather than the engine's).
+  auto ratio_to = [&](std::chrono::duration<double> floor) {
+    return floor.count() > 0 ? system_total.count() / floor.count() : 0.0;
+  };
+  state.counters["ratio_same_shader"] = ratio_to(same_shader_total);
+  state.counters["ratio_same_draws"] = ratio_to(same_draws_total);
   state.SetItemsProcessed(state.iterations() * sprites);
 }
 BENCHMARK(render_frame)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);

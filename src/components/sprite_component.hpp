@@ -3,6 +3,7 @@
 #include "components/drawing_depth.hpp"
 #include "core/ecs/component.hpp"
 #include "core/ecs/type.hpp"
+#include "core/graphics/texture_binding.hpp"
 #include "utility/vector2d.hpp"
 
 #include <cstdint>
@@ -35,6 +36,9 @@ class SpriteComponent : public Type<Component, SpriteComponent> {
   float hue = 0.0f;
   float sat = 0.0f;
   float val = 0.0f;
+
+  // What the renderer resolved the picture's names to; not data, never saved.
+  TextureBinding binding;
 };
 
 }  // namespace Corvale

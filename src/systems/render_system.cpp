@@ -57,13 +57,26 @@ struct RenderSystem::Frame {
   const Entity* root = nullptr;
   Placement placement;
 
-  const Placement& placement_for(const Entity& entity) {
-    const Entity* found = entity.top_ancestor();
-    if (found != root) {
-      root = found;
-      placement = placement_of(found);
+  const Placement& placement_for(const Entity* top) {
+    if (top != root) {
+      root = top;
+      placement = placement_of(top);
     }
     return placement;
+  }
+};
+
+// The entity whose children are being walked, with what the walk already knows of
+// it: a child linked to it needs neither its own climb to the root nor its own
+// activity check through every ancestor.
+struct RenderSystem::WalkParent {
+  const std::shared_ptr<Entity>& entity;
+  bool active_in_hierarchy = false;
+  const Entity* top = nullptr;
+
+  // Whether the child's parent link points at this entity (the same owner: no lock).
+  bool links(const Entity& child) const {
+    return !child.parent_obs.owner_before(entity) && !entity.owner_before(child.parent_obs);
   }
 };
 
@@ -99,23 +112,28 @@ void RenderSystem::render_entity(const std::shared_ptr<Entity>& entity, const Fi
   // Only an existing renderer draws: a headless run makes none just for this.
   Frame frame;
   frame.graphics = Graphics::existing().lock();
-  render_tree(entity, filter, frame);
+  render_tree(entity, filter, frame, nullptr);
 }
 
-void RenderSystem::render_tree(const std::shared_ptr<Entity>& entity, const Filter& filter, Frame& frame) {
+void RenderSystem::render_tree(const std::shared_ptr<Entity>& entity, const Filter& filter, Frame& frame,
+                               const WalkParent* parent) {
   const bool accepted = filter && filter(entity);
-  if (!accepted && !entity->is_active_in_hierarchy()) return;
+  const bool linked = parent && parent->links(*entity);
+  const bool active = linked ? parent->active_in_hierarchy && entity->active : entity->is_active_in_hierarchy();
+  if (!accepted && !active) return;
+  const Entity* top = linked ? parent->top : entity->top_ancestor();
 
-  const auto* transform = entity->find_component<TransformComponent>();
+  const auto [transform, sprite, sheet] =
+      entity->find_components<TransformComponent, SpriteComponent, SpriteSheetComponent>();
   if (frame.graphics && transform) {
-    const Placement& placement = frame.placement_for(*entity);
+    const Placement& placement = frame.placement_for(top);
     const Vector2D position{transform->position.x - transform->p * placement.offset.x,
                             transform->position.y - transform->p * placement.offset.y};
     Graphics& graphics = *frame.graphics;
-    if (const auto* sprite = entity->find_component<SpriteComponent>(); sprite && sprite->is_visible) {
+    if (sprite && sprite->is_visible) {
       graphics.draw_textured(TexturedDraw{.texture = sprite->image_file,
-                                          .wrap = wrap_from_name(sprite->edge),
-                                          .filter = filter_from_name(sprite->scaling_mode),
+                                          .wrap = sprite->binding.wrap_for(sprite->edge),
+                                          .filter = sprite->binding.filter_for(sprite->scaling_mode),
                                           .position = position,
                                           .scale = sprite->scale,
                                           .alpha = sprite->alpha,
@@ -126,12 +144,13 @@ void RenderSystem::render_tree(const std::shared_ptr<Entity>& entity, const Filt
                                           .rotation = transform->r,
                                           .hue = sprite->hue,
                                           .saturation = sprite->sat,
-                                          .value = sprite->val});
+                                          .value = sprite->val,
+                                          .binding = &sprite->binding});
     }
-    if (const auto* sheet = entity->find_component<SpriteSheetComponent>(); sheet && sheet->is_visible) {
+    if (sheet && sheet->is_visible) {
       graphics.draw_sprite(SheetDraw{.texture = sheet->image_file,
-                                     .wrap = wrap_from_name(sheet->edge),
-                                     .filter = filter_from_name(sheet->scaling_mode),
+                                     .wrap = sheet->binding.wrap_for(sheet->edge),
+                                     .filter = sheet->binding.filter_for(sheet->scaling_mode),
                                      .position = position,
                                      .scale = {sheet->scale, sheet->scale},
                                      .frame = sheet->start_frame,
@@ -141,18 +160,14 @@ void RenderSystem::render_tree(const std::shared_ptr<Entity>& entity, const Filt
                                      .rotation = transform->r,
                                      .hue = sheet->hue,
                                      .saturation = sheet->sat,
-                                     .value = sheet->val});
+                                     .value = sheet->val,
+                                     .binding = &sheet->binding});
     }
   }
 
-  // One pointer of capture keeps the function in its own storage: no allocation per entity.
-  struct Walk {
-    RenderSystem* system;
-    const Filter* filter;
-    Frame* frame;
-  } walk{this, &filter, &frame};
-  const Walk* at = &walk;
-  entity->for_each_child([at](const std::shared_ptr<Entity>& child) { at->system->render_tree(child, *at->filter, *at->frame); });
+  const WalkParent here{entity, active, top};
+  entity->visit_children(
+      [this, &filter, &frame, &here](const std::shared_ptr<Entity>& child) { render_tree(child, filter, frame, &here); });
 }
 
 }  // namespace Corvale

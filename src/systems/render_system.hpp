@@ -37,7 +37,9 @@ class RenderSystem : public Type<System, RenderSystem> {
 
  private:
   struct Frame;
-  void render_tree(const std::shared_ptr<Entity>& entity, const Filter& filter, Frame& frame);
+  struct WalkParent;
+  void render_tree(const std::shared_ptr<Entity>& entity, const Filter& filter, Frame& frame,
+                   const WalkParent* parent);
 };
 
 }  // namespace Corvale

@@ -9,12 +9,14 @@
 #include "core/engine_types.hpp"
 #include "core/reflection/register_type.hpp"
 #include "gl/gl_context_fixture.hpp"
+#include "core/graphics/graphics.hpp"
 #include "systems/day_clock.hpp"
 #include "systems/render_system.hpp"
 #include "systems/system_types.hpp"
 #include "utility/log_capture.hpp"
 #include "utility/noise.hpp"
 
+#include <GL/glew.h>
 #include <gmock/gmock.h>
 
 #include <cmath>
@@ -418,6 +420,51 @@ TEST_F(RenderSystemTest, DayValueComesFromTheDaySystemOnceInitialized) {
   EXPECT_FLOAT_EQ(graphics_hooks().day_value().value_or(-1.0f), 1.25f);
   day->changes = 3;
   EXPECT_FLOAT_EQ(graphics_hooks().day_value().value_or(-1.0f), 0.25f) << "three changes are not yet a day";
+}
+
+// A sprite keeps what its names resolved to between frames; whatever changes them (a
+// new picture name, the picture loaded again under its name, a new edge or scaling
+// mode) must show in the very next frame.
+TEST_F(RenderSystemTest, KeptTextureBindingFollowsEveryChangeOfTheNames) {
+  auto thing = place(object("thing", scene("level", 1)), {0, 0});
+  auto picture = sprite(thing, "red.png", 0.4f);
+  draw_frame();
+  ASSERT_EQ(window->at(0, 0), red);
+
+  picture->image_file = "blue.png";
+  draw_frame();
+  EXPECT_EQ(window->at(0, 0), blue) << "another picture name";
+
+  make_texture("blue.png", green);
+  graphics->load_texture("blue.png");
+  draw_frame();
+  EXPECT_EQ(window->at(0, 0), green) << "the picture loaded again under its name";
+
+  auto wrap_of = [&](const std::string& name) {
+    GLint value = 0;
+    glGetTextureParameteriv(graphics->get_texture(name)->id, GL_TEXTURE_WRAP_S, &value);
+    return value;
+  };
+  auto filter_of = [&](const std::string& name) {
+    GLint value = 0;
+    glGetTextureParameteriv(graphics->get_texture(name)->id, GL_TEXTURE_MAG_FILTER, &value);
+    return value;
+  };
+  EXPECT_EQ(wrap_of("blue.png"), GL_CLAMP_TO_EDGE);
+  EXPECT_EQ(filter_of("blue.png"), GL_NEAREST);
+  picture->edge = "wrap";
+  picture->scaling_mode = "linear";
+  draw_frame();
+  EXPECT_EQ(wrap_of("blue.png"), GL_REPEAT);
+  EXPECT_EQ(filter_of("blue.png"), GL_LINEAR);
+
+  // Two sprites of one picture with other settings each set theirs for their own draw.
+  auto other = sprite(place(object("other", scene("later", 2)), {0.3f, 0}), "blue.png", 0.1f);
+  other->edge = "clamp";
+  draw_frame();
+  EXPECT_EQ(wrap_of("blue.png"), GL_CLAMP_TO_EDGE) << "the later draw's setting";
+  EXPECT_EQ(window->at(0, 0), green);
+  EXPECT_EQ(window->at(0.3f, 0), green);
 }
 
 }  // namespace

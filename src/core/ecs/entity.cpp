@@ -107,7 +107,10 @@ bool Entity::assign_parent(std::shared_ptr<Entity> new_parent) {
   }
   const bool was_active = is_active_in_hierarchy();
   // Activity is settled below, so a parent resolved here announces nothing itself.
-  if (auto current = resolve_parent(false).lock()) current->children.erase(name);
+  if (auto current = resolve_parent(false).lock()) {
+    current->children.erase(name);
+    ++current->children_version_;
+  }
   if (new_parent) {
     parent = new_parent->name;
     parent_obs = new_parent;
@@ -115,7 +118,10 @@ bool Entity::assign_parent(std::shared_ptr<Entity> new_parent) {
     parent.clear();
     parent_obs.reset();
   }
-  if (auto current = resolve_parent(false).lock()) current->children.insert(name);
+  if (auto current = resolve_parent(false).lock()) {
+    current->children.insert(name);
+    ++current->children_version_;
+  }
   if (is_active_in_hierarchy() != was_active) on_activity_change();
   return true;
 }
@@ -130,56 +136,45 @@ void Entity::add_child(const std::shared_ptr<Entity>& child) {
 }
 
 bool Entity::child_links_current() const {
-  if (!child_links_valid_ || child_links_generation_ != registry_generation) return false;
-  if (child_links_.size() != children.size()) return false;
-  auto link = child_links_.begin();
-  for (const std::string& child_name : children) {
-    if (link->name != child_name) return false;
-    ++link;
-  }
-  return true;
+  return child_links_ && child_links_valid_ && child_links_generation_ == registry_generation &&
+         child_links_version_ == children_version_ && child_links_->size() == children.size();
 }
 
 void Entity::relink_children(std::vector<std::string>& missing) {
-  child_links_.clear();
-  child_links_.reserve(children.size());
+  auto links = std::make_shared<ChildLinks>();
+  links->reserve(children.size());
   for (const std::string& child_name : children) {
     if (auto child = lookup::entity(child_name)) {
-      child_links_.push_back({child_name, child});
+      links->push_back({child_name, child});
     } else {
       missing.push_back(child_name);
     }
   }
+  child_links_ = std::move(links);
   child_links_generation_ = registry_generation;
+  child_links_version_ = children_version_;
   // The missing names are still in `children` until the walk has ended.
   child_links_valid_ = missing.empty();
 }
 
-void Entity::for_each_child(const std::function<void(std::shared_ptr<Entity>)>& function) {
-  if (Engine::existing().expired()) return;
-  if (children.empty()) {
-    child_links_.clear();
-    return;
-  }
-  std::vector<std::string> missing;
+std::shared_ptr<const Entity::ChildLinks> Entity::links_for_walk(std::vector<std::string>& missing) {
+  if (Engine::existing().expired()) return nullptr;
   if (!child_links_current()) relink_children(missing);
-  // A copy: the function may change the tree elsewhere.
-  const std::vector<ChildLink> links = child_links_;
-  const uint64_t generation = registry_generation;
-  for (const ChildLink& link : links) {
-    // A call before may have changed what the registries file: then the name is
-    // asked again, as it would have been without the links.
-    std::shared_ptr<Entity> child = registry_generation == generation ? link.entity.lock() : lookup::entity(link.name);
-    if (child) {
-      function(child);
-    } else {
-      missing.push_back(link.name);
-    }
-  }
+  return child_links_;
+}
+
+std::shared_ptr<Entity> Entity::child_by_name(const std::string& name) { return lookup::entity(name); }
+
+void Entity::drop_missing_children(const std::vector<std::string>& missing) {
   for (const auto& child_name : missing) {
     log_warn(log_category(), "Child Iterator encountered missing child: {}", child_name);
     children.erase(child_name);
   }
+  ++children_version_;
+}
+
+void Entity::for_each_child(const std::function<void(std::shared_ptr<Entity>)>& function) {
+  visit_children([&function](const std::shared_ptr<Entity>& child) { function(child); });
 }
 
 void Entity::for_each_ancestor(const std::function<void(std::shared_ptr<Entity>)>& function) const {

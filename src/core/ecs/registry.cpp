@@ -261,6 +261,9 @@ void Registry<T>::copy(const std::shared_ptr<Object>& source, const std::shared_
   if (!std::dynamic_pointer_cast<T>(source) || !std::dynamic_pointer_cast<T>(target)) return;
   target->set_namespace(source->get_namespace());
   if (auto builder = get_builder(source->type_name())) builder->copy_to(source, target);
+  // A copy over a filed object may change what it names (its children), which the
+  // resolved links must then see.
+  ++registry_generation;
 }
 
 template <class T>

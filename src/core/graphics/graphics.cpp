@@ -30,7 +30,16 @@ uint32_t rounded(float pixels) { return static_cast<uint32_t>(std::floor(pixels 
 // Debug lines lie above everything the queue draws.
 constexpr float debug_line_depth = 100.0f;
 
+uint64_t next_texture_generation() {
+  static uint64_t generation = 0;
+  return ++generation;
+}
+
 }  // namespace
+
+Graphics::Graphics() : texture_generation_(next_texture_generation()) {}
+
+void Graphics::textures_changed() { texture_generation_ = next_texture_generation(); }
 
 std::weak_ptr<Graphics> Graphics::get() {
   auto& instance = graphics_instance();
@@ -146,6 +155,7 @@ void Graphics::release_gl_objects() {
   retired_shaders_.clear();
   frame_holds_.clear();
   texture_instances.clear();
+  textures_changed();
   if (constants_buffer != 0) {
     glDeleteBuffers(1, &constants_buffer);
     constants_buffer = 0;
@@ -270,6 +280,7 @@ void Graphics::load_texture(const std::string& name) {
   if (texture) {
     log_trace(log_category(), "Loaded texture {}", name);
     textures[name] = texture;
+    textures_changed();
     return;
   }
   const std::size_t indicators = missing_texture_indicators.size();
@@ -279,7 +290,10 @@ void Graphics::load_texture(const std::string& name) {
             indicators == 0 ? std::string("none") : std::to_string(index));
   if (indicators == 0) return;
   auto indicator = textures.find(missing_texture_indicators[index]);
-  if (indicator != textures.end()) textures[name] = indicator->second;
+  if (indicator != textures.end()) {
+    textures[name] = indicator->second;
+    textures_changed();
+  }
 }
 
 std::shared_ptr<Texture> Graphics::get_texture(const std::string& name) {
@@ -366,6 +380,19 @@ std::shared_ptr<Texture> Graphics::texture_for_draw(std::string_view name) {
   return found == textures.end() ? nullptr : found->second;
 }
 
+TextureInstance* Graphics::instance_for_draw(std::string_view name, int32_t wrap, int32_t filter,
+                                             TextureBinding* binding) {
+  if (binding) {
+    if (TextureInstance* held = binding->instance(texture_generation_, name, wrap, filter)) return held;
+  }
+  auto texture = texture_for_draw(name);
+  if (!texture) return nullptr;
+  auto instance = get_texture_instance(texture, wrap, filter);
+  // The instance set holds it until the generation changes.
+  if (binding && instance) binding->remember(texture_generation_, name, instance.get());
+  return instance.get();
+}
+
 void Graphics::forget_frame_inputs() {
   textured_inputs_ = {};
   sheet_inputs_ = {};
@@ -410,48 +437,44 @@ Graphics::QuadInputs& Graphics::sheet_inputs() {
 }
 
 void Graphics::draw_textured(const TexturedDraw& draw) {
-  auto texture = texture_for_draw(draw.texture);
-  if (!texture) return;
+  TextureInstance* instance = instance_for_draw(draw.texture, draw.wrap, draw.filter, draw.binding);
+  if (!instance) return;
   QuadInputs& inputs = textured_inputs();
   if (!inputs.shader || !inputs.mesh) return;
-  auto instance = get_texture_instance(texture, draw.wrap, draw.filter);
-  if (!instance) return;
+  const Texture* texture = instance->texture.get();
   Shader& shader = *inputs.shader;
   const float z = static_cast<float>(draw.depth) - draw.position.y / 100.0f;
-  shader.set_parameter(inputs.offset, {draw.position.x, draw.position.y, z, 0.0f});
-  shader.set_parameter(inputs.texture_size,
-                       {static_cast<float>(texture->width), static_cast<float>(texture->height), 0.0f, 0.0f});
-  shader.set_parameter(inputs.scale, {draw.scale.x, draw.scale.y, 0.0f, 0.0f});
-  shader.set_parameter(inputs.alpha, {draw.alpha, 0.0f, 0.0f, 0.0f});
-  shader.set_parameter(inputs.uv_scale, {draw.uv_scale.x, draw.uv_scale.y, 0.0f, 0.0f});
-  shader.set_parameter(inputs.time_scroll, {draw.time_scroll.x, draw.time_scroll.y, 0.0f, 0.0f});
-  shader.set_parameter(inputs.day_scroll, {draw.day_scroll.x, draw.day_scroll.y, 0.0f, 0.0f});
-  shader.set_parameter(inputs.rotation, {draw.rotation, 0.0f, 0.0f, 0.0f});
-  shader.set_parameter(inputs.hsv, {draw.hue, draw.saturation, draw.value, 0.0f});
+  shader.set_parameter(inputs.offset, draw.position.x, draw.position.y, z);
+  shader.set_parameter(inputs.texture_size, static_cast<float>(texture->width), static_cast<float>(texture->height));
+  shader.set_parameter(inputs.scale, draw.scale.x, draw.scale.y);
+  shader.set_parameter(inputs.alpha, draw.alpha);
+  shader.set_parameter(inputs.uv_scale, draw.uv_scale.x, draw.uv_scale.y);
+  shader.set_parameter(inputs.time_scroll, draw.time_scroll.x, draw.time_scroll.y);
+  shader.set_parameter(inputs.day_scroll, draw.day_scroll.x, draw.day_scroll.y);
+  shader.set_parameter(inputs.rotation, draw.rotation);
+  shader.set_parameter(inputs.hsv, draw.hue, draw.saturation, draw.value);
   const int32_t index = shader.push_instance();
-  render_queue.insert({&shader, inputs.mesh.get(), instance.get(), z, index});
+  render_queue.insert({&shader, inputs.mesh.get(), instance, z, index});
 }
 
 void Graphics::draw_sprite(const SheetDraw& draw) {
-  auto texture = texture_for_draw(draw.texture);
-  if (!texture) return;
+  TextureInstance* instance = instance_for_draw(draw.texture, draw.wrap, draw.filter, draw.binding);
+  if (!instance) return;
   QuadInputs& inputs = sheet_inputs();
   if (!inputs.shader || !inputs.mesh) return;
-  auto instance = get_texture_instance(texture, draw.wrap, draw.filter);
-  if (!instance) return;
+  const Texture* texture = instance->texture.get();
   Shader& shader = *inputs.shader;
   const float z = static_cast<float>(draw.depth) - draw.position.y / 100.0f;
-  shader.set_parameter(inputs.offset, {draw.position.x, draw.position.y, z, 0.0f});
-  shader.set_parameter(inputs.scale, {draw.scale.x, draw.scale.y, 0.0f, 0.0f});
-  shader.set_parameter(inputs.texture_size,
-                       {static_cast<float>(texture->width), static_cast<float>(texture->height), 0.0f, 0.0f});
-  shader.set_parameter(inputs.alpha, {1.0f, 0.0f, 0.0f, 0.0f});
-  shader.set_parameter(inputs.sprite_offset, {static_cast<float>(draw.frame), static_cast<float>(draw.columns),
-                                              static_cast<float>(draw.total_frames), 0.0f});
-  shader.set_parameter(inputs.rotation, {draw.rotation, 0.0f, 0.0f, 0.0f});
-  shader.set_parameter(inputs.hsv, {draw.hue, draw.saturation, draw.value, 0.0f});
+  shader.set_parameter(inputs.offset, draw.position.x, draw.position.y, z);
+  shader.set_parameter(inputs.scale, draw.scale.x, draw.scale.y);
+  shader.set_parameter(inputs.texture_size, static_cast<float>(texture->width), static_cast<float>(texture->height));
+  shader.set_parameter(inputs.alpha, 1.0f);
+  shader.set_parameter(inputs.sprite_offset, static_cast<float>(draw.frame),
+                       static_cast<float>(draw.columns), static_cast<float>(draw.total_frames));
+  shader.set_parameter(inputs.rotation, draw.rotation);
+  shader.set_parameter(inputs.hsv, draw.hue, draw.saturation, draw.value);
   const int32_t index = shader.push_instance();
-  render_queue.insert({&shader, inputs.mesh.get(), instance.get(), z, index});
+  render_queue.insert({&shader, inputs.mesh.get(), instance, z, index});
 }
 
 void Graphics::draw_textured(const std::string& texture_name, int32_t wrap, int32_t filter, Vector2D position,

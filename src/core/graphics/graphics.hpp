@@ -31,6 +31,8 @@ class Graphics {
  public:
   static constexpr uint32_t constants_size = 80;
 
+  Graphics();
+
   // Creates the renderer on first request.
   static std::weak_ptr<Graphics> get();
   // The renderer when one was made; empty otherwise, and asking never creates it.
@@ -119,6 +121,12 @@ class Graphics {
  private:
   std::shared_ptr<Shader> required_shader(std::string_view name);
   std::shared_ptr<Texture> texture_for_draw(std::string_view name);
+  // The draw's texture instance: the binding's when it still holds, else resolved by
+  // name (and kept in the binding).
+  TextureInstance* instance_for_draw(std::string_view texture, int32_t wrap, int32_t filter,
+                                     TextureBinding* binding);
+  // A new value whenever what a texture name resolves to may have changed.
+  void textures_changed();
   // The frame's quad shaders and mesh with their inputs, looked up at the first draw
   // that needs them and dropped when the frame ends or a shader is loaded.
   struct QuadInputs {
@@ -136,6 +144,9 @@ class Graphics {
   void work_texture_queue();
   void reset_frame();
 
+  // Drawn from one process-wide count, so that a renderer made after another never
+  // repeats a generation that a binding may still hold.
+  uint64_t texture_generation_ = 0;
   bool context_ready_ = false;
   bool imgui_backend_ready_ = false;
   // Required shaders already reported missing, so a missing one is logged once.

@@ -28,8 +28,11 @@ struct RenderEntry {
 struct RenderEntryOrder {
   bool operator()(const RenderEntry& a, const RenderEntry& b) const {
     if (a.depth != b.depth) return a.depth < b.depth;
-    if (texture_instance_less(a.texture_instance, b.texture_instance)) return true;
-    if (texture_instance_less(b.texture_instance, a.texture_instance)) return false;
+    if (a.texture_instance != b.texture_instance) {
+      // One instance has one key, so only distinct instances need their keys compared.
+      const int order = compare_texture_instances(a.texture_instance, b.texture_instance);
+      if (order != 0) return order < 0;
+    }
     return a.sequence < b.sequence;
   }
 };
@@ -61,7 +64,20 @@ class RenderQueue {
   uint32_t draw() const;
 
  private:
+  // Sorts by one integer key per entry (the depth's bits in order, then the rank of
+  // its texture instance among this frame's instances), stably, so that equal keys
+  // keep the queuing order.
+  void sort() const;
+
+  struct SortKey {
+    uint64_t depth_and_rank = 0;
+    uint32_t index = 0;  // of the entry in entries_
+  };
   mutable Entries entries_;
+  mutable Entries sorted_entries_;
+  mutable std::vector<SortKey> keys_;
+  mutable std::vector<SortKey> keys_scratch_;
+  mutable std::vector<TextureInstance*> instances_;
   mutable bool sorted_ = true;
 };
 

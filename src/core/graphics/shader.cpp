@@ -206,6 +206,8 @@ Shader& Shader::operator=(Shader&& other) noexcept {
   submission_order = std::move(other.submission_order);
   elided = std::move(other.elided);
   linked_locations_ = std::move(other.linked_locations_);
+  instance_locations_ = other.instance_locations_;
+  instance_location_count_ = std::exchange(other.instance_location_count_, 0);
   return *this;
 }
 
@@ -322,6 +324,12 @@ void Shader::reflect() {
   glVertexBindingDivisor(0, 0);
   glVertexBindingDivisor(1, 1);
   instance_stride = instance_offset;
+  instance_location_count_ = 0;
+  for (std::size_t location = 0; location < slot_count; ++location) {
+    if (slots[location].per_instance && slots[location].size != 0) {
+      instance_locations_[instance_location_count_++] = static_cast<uint8_t>(location);
+    }
+  }
   // The program's locations never change after linking; asked here once instead of on
   // every write.
   for (auto& [attribute, record] : attributes) record.linked = glGetAttribLocation(program, attribute.c_str());
@@ -367,24 +375,23 @@ void Shader::set_parameter(std::string_view attribute, std::span<const float> va
 }
 
 int32_t Shader::push_instance() {
-  const std::size_t before = staging.size();
-  std::size_t bytes = 0;
-  for (const AttributeSlot& slot : slots) {
-    if (slot.per_instance) bytes += sizeof(float) * slot.size;
-  }
-  // One resize, not one insert per slot.
-  staging.resize(before + bytes);
-  uint8_t* at = staging.data() + before;
-  for (const AttributeSlot& slot : slots) {
-    if (!slot.per_instance) continue;
-    std::memcpy(at, slot.values.data(), sizeof(float) * slot.size);
-    at += sizeof(float) * slot.size;
+  // The instance is put together here and appended in one copy. Each slot copies all
+  // four of its floats and moves on by its size; the spare four at the end take the
+  // last slot's overhang.
+  std::array<float, slot_count * 4 + 4> image;
+  std::size_t floats = 0;
+  for (std::size_t i = 0; i < instance_location_count_; ++i) {
+    const AttributeSlot& slot = slots[instance_locations_[i]];
+    std::memcpy(image.data() + floats, slot.values.data(), sizeof slot.values);
+    floats += slot.size;
   }
   // The submission copies instance_stride bytes per instance out of staging.
-  if (staging.size() - before != instance_stride) {
+  if (floats * sizeof(float) != instance_stride) {
     log_fatal(log_category(), "Shader {}: an instance stages {} bytes but its stride is {}", name,
-              staging.size() - before, instance_stride);
+              floats * sizeof(float), instance_stride);
   }
+  const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+  staging.insert(staging.end(), bytes, bytes + instance_stride);
   // Sized once to what staging already holds, so the frame's copy never reallocates.
   if (submission.capacity() < staging.size()) submission.reserve(staging.capacity());
   return static_cast<int32_t>(instance_count++);
@@ -424,22 +431,33 @@ void Shader::draw_instances(Mesh& mesh, const TextureInstance* texture_instance,
   if (count == 0) return;
   mesh.upload();
   glBindVertexBuffer(0, mesh.buffer, 0, static_cast<GLsizei>(4 * mesh.components));
-  if (instance_buffer_size != 0) {
-    glBindVertexBuffer(1, instance_buffer, static_cast<GLintptr>(instance_stride) * instances_drawn,
-                       static_cast<GLsizei>(instance_stride));
-  }
+  // The instance buffer stays bound at its start; each draw picks its first instance
+  // by the base instance, so that no draw rebinds a vertex buffer.
+  if (instance_buffer_size != 0) glBindVertexBuffer(1, instance_buffer, 0, static_cast<GLsizei>(instance_stride));
   if (texture_instance && texture_instance->texture && texture_instance->texture->id != 0) {
-    GLuint id = texture_instance->texture->id;
-    glBindTextureUnit(0, id);
-    glTextureParameteri(id, GL_TEXTURE_WRAP_S, texture_instance->wrap);
-    glTextureParameteri(id, GL_TEXTURE_WRAP_T, texture_instance->wrap);
-    glTextureParameteri(id, GL_TEXTURE_MAG_FILTER, texture_instance->filter);
+    Texture& texture = *texture_instance->texture;
+    glBindTextureUnit(0, texture.id);
+    // A texture's parameters are set only when an instance with other settings draws
+    // it. A value the driver refuses is not remembered, so it is sent (and reported)
+    // on every draw, as before.
+    if (texture.applied_wrap != texture_instance->wrap) {
+      glTextureParameteri(texture.id, GL_TEXTURE_WRAP_S, texture_instance->wrap);
+      glTextureParameteri(texture.id, GL_TEXTURE_WRAP_T, texture_instance->wrap);
+      const bool valid = texture_instance->wrap == GL_REPEAT || texture_instance->wrap == GL_CLAMP_TO_EDGE;
+      texture.applied_wrap = valid ? texture_instance->wrap : -1;
+    }
+    if (texture.applied_filter != texture_instance->filter) {
+      glTextureParameteri(texture.id, GL_TEXTURE_MAG_FILTER, texture_instance->filter);
+      const bool valid = texture_instance->filter == GL_NEAREST || texture_instance->filter == GL_LINEAR;
+      texture.applied_filter = valid ? texture_instance->filter : -1;
+    }
   }
   switch (mesh.mode) {
     case Mesh::points:
     case Mesh::lines:
     case Mesh::triangles:
-      glDrawArraysInstanced(mesh.mode, 0, static_cast<GLsizei>(mesh.vertex_count()), static_cast<GLsizei>(count));
+      glDrawArraysInstancedBaseInstance(mesh.mode, 0, static_cast<GLsizei>(mesh.vertex_count()),
+                                        static_cast<GLsizei>(count), instances_drawn);
       instances_drawn += count;
       break;
     default:

@@ -82,6 +82,18 @@ class Shader {
   void set_parameter(const ShaderSlot& slot, std::initializer_list<float> values) {
     set_parameter(slot, std::span<const float>(values.begin(), values.size()));
   }
+  // The same for up to four floats given one by one: the renderer's per-sprite writes.
+  void set_parameter(const ShaderSlot& slot, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) {
+    if (slot.location < 0) return;
+    float* target = slots[static_cast<std::size_t>(slot.location)].values.data();
+    switch (slot.size) {
+      case 4: target[3] = w; [[fallthrough]];
+      case 3: target[2] = z; [[fallthrough]];
+      case 2: target[1] = y; [[fallthrough]];
+      case 1: target[0] = x; break;
+      default: break;
+    }
+  }
   void set_parameter(std::string_view attribute, std::initializer_list<float> values) {
     set_parameter(attribute, std::span<const float>(values.begin(), values.size()));
   }
@@ -131,6 +143,10 @@ class Shader {
   // The program's answers to attribute look-ups; the program never changes after
   // linking, and asking the driver for every draw of every sprite is slow.
   std::map<std::string, int32_t, std::less<>> linked_locations_;
+  // The per-instance slots in staging order, found when the program is reflected, so
+  // that staging an instance visits only them.
+  std::array<uint8_t, slot_count> instance_locations_{};
+  std::size_t instance_location_count_ = 0;
 };
 
 }  // namespace Corvale

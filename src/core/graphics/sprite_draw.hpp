@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/graphics/texture_binding.hpp"
 #include "core/graphics/texture_instance.hpp"
 #include "utility/vector2d.hpp"
 
@@ -9,7 +10,8 @@
 namespace Corvale {
 
 // One textured quad of the "default" shader, as a sprite describes it. The texture
-// name is only read during the call.
+// name is only read during the call; a binding, when given, keeps what the name
+// resolved to for the next frame.
 struct TexturedDraw {
   std::string_view texture;
   int32_t wrap = gl_clamp_to_edge;
@@ -25,6 +27,7 @@ struct TexturedDraw {
   float hue = 0.0f;
   float saturation = 1.0f;
   float value = 1.0f;
+  TextureBinding* binding = nullptr;
 };
 
 // One frame of a sprite sheet, drawn by the "sprite" shader (always opaque).
@@ -42,6 +45,7 @@ struct SheetDraw {
   float hue = 0.0f;
   float saturation = 1.0f;
   float value = 1.0f;
+  TextureBinding* binding = nullptr;
 };
 
 }  // namespace Corvale

@@ -100,6 +100,8 @@ std::shared_ptr<Texture> Texture::load_file(const std::string& name, const std::
   glTextureParameteri(texture->id, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTextureParameteri(texture->id, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTextureParameteri(texture->id, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  texture->applied_wrap = GL_CLAMP_TO_EDGE;
+  texture->applied_filter = GL_LINEAR;
 
   glGetTextureLevelParameteriv(texture->id, 0, GL_TEXTURE_WIDTH, &texture->width);
   glGetTextureLevelParameteriv(texture->id, 0, GL_TEXTURE_HEIGHT, &texture->height);

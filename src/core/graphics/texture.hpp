@@ -13,6 +13,10 @@ struct Texture {
   uint32_t id = 0;
   int32_t width = 0;
   int32_t height = 0;
+  // The wrap mode and magnification filter the GL texture has now (-1: not known),
+  // so that draws set them only when they change.
+  int32_t applied_wrap = -1;
+  int32_t applied_filter = -1;
 
   // Decodes the image file and uploads it with its bottom row first, so that v = 1 is
   // the top of the picture. Empty on failure, with the reason in `result`; on success

@@ -21,6 +21,10 @@ struct TextureInstance {
   std::shared_ptr<Texture> texture;
   int32_t wrap = gl_clamp_to_edge;
   int32_t filter = gl_linear;
+  // The render queue's rank of this instance among the frame's instances, valid while
+  // `rank_pass` is the queue's current sorting pass.
+  uint32_t rank = 0;
+  uint64_t rank_pass = 0;
 };
 
 // The look-up key of an instance: the texture's address, then wrap, then filter.
@@ -47,6 +51,17 @@ struct TextureInstanceOrder {
 // The render queue's order of instances: an empty one first, then by key.
 bool texture_instance_less(const std::shared_ptr<TextureInstance>& a, const std::shared_ptr<TextureInstance>& b);
 bool texture_instance_less(const TextureInstance* a, const TextureInstance* b);
+
+// The same order as a three-way comparison, inline for the render queue's sort.
+inline int compare_texture_instances(const TextureInstance* a, const TextureInstance* b) {
+  if (!a || !b) return (a ? 1 : 0) - (b ? 1 : 0);
+  const auto address_a = reinterpret_cast<std::uintptr_t>(a->texture.get());
+  const auto address_b = reinterpret_cast<std::uintptr_t>(b->texture.get());
+  if (address_a != address_b) return address_a < address_b ? -1 : 1;
+  if (a->wrap != b->wrap) return a->wrap < b->wrap ? -1 : 1;
+  if (a->filter != b->filter) return a->filter < b->filter ? -1 : 1;
+  return 0;
+}
 
 using TextureInstanceSet = std::set<std::shared_ptr<TextureInstance>, TextureInstanceOrder>;
 
