@@ -112,7 +112,7 @@ void BM_CondenseAgainstArchetype(benchmark::State& state) {
     for (const auto& instance : instances) {
       tokens.clear();
       builder->condense(tokens, instance, archetype, false);
-      benchmark::DoNotOptimize(tokens.data());
+      benchmark::DoNotOptimize(tokens.text().data());
     }
   }
   state.counters["per_call"] = benchmark::Counter(static_cast<double>(instances.size()),

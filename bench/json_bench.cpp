@@ -211,13 +211,31 @@ void BM_RapidJsonPrettyWriter(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(bench_text().size()));
 }
 
-// The editor's save path: the value to tokens, then indented lines.
+// The editor's save path: the value to tokens, then the indented text of the file.
 void BM_JsonWriteTokensAndFormat(benchmark::State& state) {
+  run_against(state, rapidjson_pretty_write, [] {
+    json::Tokens tokens;
+    json::write(tokens, bench_value());
+    const std::string text = json::format_text(tokens);
+    benchmark::DoNotOptimize(text.size());
+  });
+}
+
+// The same layout as a list of lines.
+void BM_JsonWriteTokensAndFormatLines(benchmark::State& state) {
   run_against(state, rapidjson_pretty_write, [] {
     json::Tokens tokens;
     json::write(tokens, bench_value());
     const std::vector<std::string> lines = json::format(tokens);
     benchmark::DoNotOptimize(lines.size());
+  });
+}
+
+void BM_FormatText(benchmark::State& state) {
+  const json::Tokens& tokens = bench_tokens();
+  run_against(state, rapidjson_pretty_write, [&] {
+    const std::string text = json::format_text(tokens);
+    benchmark::DoNotOptimize(text.size());
   });
 }
 
@@ -230,6 +248,8 @@ BENCHMARK(BM_JoinTokens)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonWriteTokensAndJoin)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RapidJsonPrettyWriter)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JsonWriteTokensAndFormat)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JsonWriteTokensAndFormatLines)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FormatText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Corvale

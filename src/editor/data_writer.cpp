@@ -94,11 +94,7 @@ void write_value(json::Tokens& tokens, const json::Value& value) {
   }
 }
 
-std::string text_of(const json::Tokens& tokens) {
-  std::string text;
-  for (const std::string& line : json::format(tokens)) text += line;
-  return text;
-}
+std::string text_of(const json::Tokens& tokens) { return json::format_text(tokens); }
 
 fs::path temporary_for(const fs::path& target) {
   return target.parent_path() / ("." + target.filename().string() + temporary_suffix);

@@ -7,8 +7,11 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <exception>
 #include <filesystem>
@@ -19,11 +22,12 @@ namespace Corvale::json {
 
 namespace {
 
-// Comments as white space; no trailing commas. The reader runs iteratively (no
-// recursion per level), validates UTF-8 and hands numbers over as their text: its own
-// conversion mis-reads some numbers and crashes on others, so from_chars converts them.
-constexpr unsigned parse_flags = rapidjson::kParseCommentsFlag | rapidjson::kParseIterativeFlag |
-                                 rapidjson::kParseValidateEncodingFlag | rapidjson::kParseNumbersAsStringsFlag;
+// Comments as white space; no trailing commas. The reader validates UTF-8 and hands
+// numbers over as their text: its own conversion mis-reads some numbers and crashes on
+// others, so from_chars converts them. It recurses per level, but only after the
+// filler has let the level in, so the depth bound bounds the recursion too.
+constexpr unsigned parse_flags = rapidjson::kParseCommentsFlag | rapidjson::kParseValidateEncodingFlag |
+                                 rapidjson::kParseNumbersAsStringsFlag;
 
 // The decimal exponent of a number's leading non-zero digit, for telling an overflow
 // from an underflow; only its sign matters.
@@ -63,6 +67,14 @@ long long magnitude_of(std::string_view text) {
   return lead + exponent;
 }
 
+// Whether the bytes hold 0xED, the first byte of every encoded surrogate. A plain loop:
+// the strings are short, and a library call costs more than the scan.
+inline bool has_byte_ed(const char* text, std::size_t length) {
+  unsigned char found = 0;
+  for (std::size_t i = 0; i < length; ++i) found |= static_cast<unsigned char>(text[i] == '\xed');
+  return found != 0;
+}
+
 // Forwards the reader's events to the document, converting numbers and bounding depth.
 class DocumentFiller {
  public:
@@ -97,6 +109,19 @@ class DocumentFiller {
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
     const char* end = text + length;
     const std::string_view number(text, length);
+    // Most numbers are short integers: their digits are summed here, which gives what
+    // from_chars gives for them.
+    if (length <= 18) {
+      const bool negative = text[0] == '-';
+      std::uint64_t value = 0;
+      const char* digit = text + (negative ? 1 : 0);
+      for (; digit < end && *digit >= '0' && *digit <= '9'; ++digit) {
+        value = value * 10 + static_cast<std::uint64_t>(*digit - '0');
+      }
+      if (digit == end) {
+        return negative ? document_.Int64(-static_cast<int64_t>(value)) : document_.Uint64(value);
+      }
+    }
     if (number.find_first_of(".eE") == std::string_view::npos) {
       // Integers stay exact; only one beyond 64 bits becomes a double.
       if (number.front() == '-') {
@@ -126,6 +151,9 @@ class DocumentFiller {
   }
 
   bool checked(const char* text, rapidjson::SizeType length) {
+    // The reader has validated the raw bytes already, and the only bytes an escape
+    // can add that are no UTF-8 are those of a lone surrogate, which all begin 0xED.
+    if (!has_byte_ed(text, length)) return true;
     if (valid_utf8(std::string_view(text, length))) return true;
     problem_ = "A string holds an escaped surrogate that pairs with none.";
     return false;
@@ -133,17 +161,21 @@ class DocumentFiller {
 
   // Why the filler stopped the reader; empty when it did not.
   const std::string& problem() const { return problem_; }
+  // Whether it stopped the reader at an opening bracket one level too deep.
+  bool too_deep() const { return too_deep_; }
 
  private:
   bool enter() {
     if (++depth_ <= max_depth) return true;
     problem_ = fmt::format("Objects and arrays nested deeper than {} levels.", max_depth);
+    too_deep_ = true;
     return false;
   }
 
   Document& document_;
   std::size_t depth_ = 0;
   std::string problem_;
+  bool too_deep_ = false;
 };
 
 // A text stream that knows its length, so that a NUL byte inside the text is seen.
@@ -178,7 +210,9 @@ std::string parse_text(Document& document, std::string_view text) {
   std::string problem;
   if (result.IsError()) {
     problem = filler.problem().empty() ? rapidjson::GetParseError_En(result.Code()) : filler.problem();
-    problem += fmt::format(" (at byte {})", result.Offset());
+    // The reader stops after the bracket it has taken; the message names the bracket.
+    const std::size_t offset = filler.too_deep() && result.Offset() > 0 ? result.Offset() - 1 : result.Offset();
+    problem += fmt::format(" (at byte {})", offset);
   } else if (stream.Tell() < text.size()) {
     // The reader takes a NUL byte for the end of the text.
     problem = fmt::format("A NUL byte where the text should end. (at byte {})", stream.Tell());
@@ -204,26 +238,92 @@ bool reads_back(const char* begin, const char* end, float value) {
          std::from_chars(begin, end, as_double).ec == std::errc() && static_cast<float>(as_double) == value;
 }
 
-void append_escaped(std::string& out, unsigned char c) {
+// The bytes that append_escaped changes; every other byte is copied as it is.
+constexpr auto needs_escape = [] {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 0x20; ++c) table[static_cast<std::size_t>(c)] = true;
+  table['\\'] = true;
+  table['"'] = true;
+  return table;
+}();
+
+// "%f" of a float, six places after the point and correctly rounded (ties to even,
+// as printf does), and whether the text is the float's exact value. Integer
+// arithmetic is exact here: below 2^-45 the value rounds to zero, and from 2^63 up the
+// float falls back to the library's own fixed form.
+struct FixedSix {
+  char* end = nullptr;  // nullptr when the text could not be written
+  bool exact = false;
+};
+FixedSix fixed_six(float value, char* text, std::size_t size) {
+  std::uint32_t bits = 0;
+  std::memcpy(&bits, &value, sizeof bits);
+  const std::uint32_t biased = (bits >> 23) & 0xffu;
+  const std::uint64_t mantissa = biased == 0 ? (bits & 0x7fffffu) : ((bits & 0x7fffffu) | 0x800000u);
+  const int exponent = biased == 0 ? -149 : static_cast<int>(biased) - 150;
+  FixedSix fixed;
+  if (exponent > 39) {
+    // Every float this large is an integer, so its fixed form is exact.
+    const auto result = std::to_chars(text, text + size, value, std::chars_format::fixed, 6);
+    if (result.ec == std::errc()) fixed = {result.ptr, true};
+    return fixed;
+  }
+  std::uint64_t whole = 0;
+  std::uint64_t fraction = 0;  // millionths
+  if (exponent >= 0) {
+    whole = mantissa << exponent;  // below 2^63
+    fixed.exact = true;
+  } else {
+    const std::uint64_t scaled = mantissa * 1000000u;  // below 2^44
+    const int shift = -exponent;
+    std::uint64_t millionths = 0;  // the value times 10^6, rounded
+    if (shift >= 46) {
+      // scaled / 2^shift < 1/4: rounds to zero.
+      fixed.exact = mantissa == 0;
+    } else {
+      millionths = scaled >> shift;
+      const std::uint64_t rest = scaled & ((std::uint64_t{1} << shift) - 1);
+      const std::uint64_t half = std::uint64_t{1} << (shift - 1);
+      if (rest > half || (rest == half && (millionths & 1u) != 0)) ++millionths;
+      fixed.exact = rest == 0;
+    }
+    whole = millionths / 1000000u;
+    fraction = millionths % 1000000u;
+  }
+  char* out = text;
+  if (bits >> 31) *out++ = '-';
+  const auto result = std::to_chars(out, text + size, whole);
+  if (result.ec != std::errc() || text + size - result.ptr < 7) return {};
+  out = result.ptr;
+  *out++ = '.';
+  for (int digit = 5; digit >= 0; --digit) {
+    out[digit] = static_cast<char>('0' + fraction % 10u);
+    fraction /= 10u;
+  }
+  fixed.end = out + 6;
+  return fixed;
+}
+
+void append_escaped(Tokens& out, unsigned char c) {
   switch (c) {
-    case '\\': out += "\\\\"; return;
-    case '"': out += "\\\""; return;
-    case '\t': out += "\\t"; return;
-    case '\b': out += "\\b"; return;
-    case '\n': out += "\\n"; return;
-    case '\r': out += "\\r"; return;
-    case '\f': out += "\\f"; return;
+    case '\\': out.append("\\\\"); return;
+    case '"': out.append("\\\""); return;
+    case '\t': out.append("\\t"); return;
+    case '\b': out.append("\\b"); return;
+    case '\n': out.append("\\n"); return;
+    case '\r': out.append("\\r"); return;
+    case '\f': out.append("\\f"); return;
     default: break;
   }
   if (c < 0x20) {
     // No JSON reader accepts a raw control byte inside a string.
     static constexpr char hex[] = "0123456789abcdef";
-    out += "\\u00";
-    out += hex[c >> 4];
-    out += hex[c & 0x0f];
+    out.append("\\u00");
+    out.append(hex[c >> 4]);
+    out.append(hex[c & 0x0f]);
     return;
   }
-  out += static_cast<char>(c);
+  out.append(static_cast<char>(c));
 }
 
 }  // namespace
@@ -376,56 +476,153 @@ std::string printable_utf8(std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Lays the tokens out line by line; the layout calls line_end() where a line ends and
+// appends every other byte to text.
+template <class LineEnd>
+void lay_out(const Tokens& tokens, std::string& text, LineEnd&& line_end) {
+  int depth = 0;
+  auto indent = [&] {
+    if (depth > 0) text.append(static_cast<std::size_t>(depth), '\t');
+  };
+  for (std::size_t i = 0, count = tokens.size(); i < count; ++i) {
+    const std::string_view token = tokens[i];
+    const char punctuation = token.size() == 1 ? token[0] : '\0';
+    switch (punctuation) {
+      case '{':
+      case '[':
+        text += punctuation;
+        line_end();
+        ++depth;
+        indent();
+        break;
+      case '}':
+      case ']':
+        line_end();
+        --depth;
+        indent();
+        text += punctuation;
+        break;
+      case ',':
+        text += punctuation;
+        line_end();
+        indent();
+        break;
+      default:
+        text.append(token);
+        break;
+    }
+  }
+  line_end();
+}
+
+}  // namespace
+
 std::vector<std::string> format(const Tokens& tokens) {
   std::vector<std::string> lines;
   std::string line;
-  int depth = 0;
-  auto flush = [&] {
+  lay_out(tokens, line, [&] {
     line += '\n';
     lines.push_back(std::move(line));
     line.clear();
-  };
-  auto indent = [&] {
-    if (depth > 0) line.append(static_cast<std::size_t>(depth), '\t');
-  };
-  for (const auto& token : tokens) {
-    const char punctuation = token.size() == 1 ? token[0] : '\0';
-    if (punctuation == '{' || punctuation == '[') {
-      line += punctuation;
-      flush();
-      ++depth;
-      indent();
-    } else if (punctuation == '}' || punctuation == ']') {
-      flush();
-      --depth;
-      indent();
-      line += punctuation;
-    } else if (punctuation == ',') {
-      line += punctuation;
-      flush();
-      indent();
-    } else {
-      line += token;
-    }
-  }
-  flush();
+  });
   return lines;
 }
 
+std::string format_text(const Tokens& tokens) {
+  // The same layout as lay_out, written into one text. Tokens between two pieces of
+  // punctuation lie side by side in the list's bytes, so they are copied as one run.
+  const std::string_view all = tokens.text();
+  std::string text;
+  text.resize(all.size() + all.size() / 2 + 64);
+  std::size_t used = 0;
+  auto room = [&](std::size_t needed) {
+    if (text.size() - used < needed) text.resize(std::max(text.size() * 2, used + needed));
+  };
+  auto put_run = [&](std::size_t begin, std::size_t end) {
+    if (begin == end) return;  // an empty list has no bytes to copy from
+    room(end - begin);
+    std::memcpy(text.data() + used, all.data() + begin, end - begin);
+    used += end - begin;
+  };
+  int depth = 0;
+  auto line_end_and_indent = [&]() __attribute__((always_inline)) {
+    const std::size_t tabs = depth > 0 ? static_cast<std::size_t>(depth) : 0;
+    room(tabs + 1);
+    char* out = text.data() + used;
+    *out++ = '\n';
+    for (std::size_t k = 0; k < tabs; ++k) out[k] = '\t';
+    used += tabs + 1;
+  };
+  std::size_t run = 0;  // where the bytes not yet copied begin
+  for (std::size_t i = 0, count = tokens.size(); i < count; ++i) {
+    const std::string_view token = tokens[i];
+    if (token.size() != 1) continue;
+    const char punctuation = token[0];
+    if (punctuation != '{' && punctuation != '[' && punctuation != '}' && punctuation != ']' && punctuation != ',') {
+      continue;
+    }
+    const std::size_t at = static_cast<std::size_t>(token.data() - all.data());
+    put_run(run, at);
+    run = at + 1;
+    switch (punctuation) {
+      case '{':
+      case '[':
+        room(1);
+        text[used++] = punctuation;
+        ++depth;
+        line_end_and_indent();
+        break;
+      case '}':
+      case ']':
+        --depth;
+        line_end_and_indent();
+        room(1);
+        text[used++] = punctuation;
+        break;
+      default:
+        room(1);
+        text[used++] = punctuation;
+        line_end_and_indent();
+        break;
+    }
+  }
+  put_run(run, all.size());
+  room(1);
+  text[used++] = '\n';
+  text.resize(used);
+  return text;
+}
+
 void write_string_token(Tokens& tokens, std::string_view text) {
-  std::string out;
-  out.reserve(text.size() + 2);
-  out += '"';
-  for (char c : text) append_escaped(out, static_cast<unsigned char>(c));
-  out += '"';
-  tokens.push_back(std::move(out));
+  tokens.append('"');
+  const char* const end = text.data() + text.size();
+  for (const char* run = text.data(); run < end;) {
+    const char* special = run;
+    while (special < end && !needs_escape[static_cast<unsigned char>(*special)]) ++special;
+    tokens.append(std::string_view(run, static_cast<std::size_t>(special - run)));
+    if (special == end) break;
+    append_escaped(tokens, static_cast<unsigned char>(*special));
+    run = special + 1;
+  }
+  tokens.append('"');
+  tokens.end_token();
 }
 
 void write_bool_token(Tokens& tokens, bool value) { tokens.emplace_back(value ? "true" : "false"); }
 
-void write_int_token(Tokens& tokens, long long value) { tokens.push_back(std::to_string(value)); }
+void write_int_token(Tokens& tokens, long long value) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  tokens.emplace_back(text, result.ptr);
+}
 
-void write_unsigned_token(Tokens& tokens, unsigned long long value) { tokens.push_back(std::to_string(value)); }
+void write_unsigned_token(Tokens& tokens, unsigned long long value) {
+  char text[24];
+  const auto result = std::to_chars(text, text + sizeof text, value);
+  tokens.emplace_back(text, result.ptr);
+}
 
 void write_float_token(Tokens& tokens, float value) {
   if (!std::isfinite(value)) {
@@ -435,12 +632,16 @@ void write_float_token(Tokens& tokens, float value) {
   }
   // "%f" is the form people read in the data files; it is kept wherever it is exact.
   char text[64];
-  auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 6);
-  if (result.ec == std::errc() && reads_back(text, result.ptr, value)) {
-    tokens.emplace_back(text, result.ptr);
+  const FixedSix fixed = fixed_six(value, text, sizeof text);
+  // An exact text reads back to the value on every path. From 16 up the gap between
+  // neighbouring floats is at least 2^-19 (16 itself is exact), so a text within 5e-7 of the value (plus
+  // the reader's double rounding, at most 2^-29 below 2^24; above, every float is an
+  // integer and so exact) lies strictly inside the value's rounding interval.
+  if (fixed.end != nullptr && (fixed.exact || std::fabs(value) >= 16.0f || reads_back(text, fixed.end, value))) {
+    tokens.emplace_back(text, fixed.end);
     return;
   }
-  result = std::to_chars(text, text + sizeof text, value);
+  auto result = std::to_chars(text, text + sizeof text, value);
   if (result.ec != std::errc() || !reads_back(text, result.ptr, value)) {
     // The float's exact double always survives the reader's double-then-float path.
     result = std::to_chars(text, text + sizeof text, static_cast<double>(value));
@@ -467,13 +668,6 @@ void Codec<vec3>::write(Tokens& t, const vec3& v) {
 
 namespace Corvale {
 
-std::string join_tokens(const json::Tokens& tokens) {
-  std::size_t size = 0;
-  for (const auto& token : tokens) size += token.size();
-  std::string text;
-  text.reserve(size);
-  for (const auto& token : tokens) text += token;
-  return text;
-}
+std::string join_tokens(const json::Tokens& tokens) { return std::string(tokens.text()); }
 
 }  // namespace Corvale

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "utility/json_tokens.hpp"
+
 #include <rapidjson/document.h>
 
 #include <cstddef>
@@ -13,7 +15,6 @@ namespace Corvale::json {
 
 using Document = rapidjson::Document;
 using Value = rapidjson::Value;
-using Tokens = std::vector<std::string>;
 
 // The deepest nesting of objects and arrays a document may have. Deeper text is
 // refused as damaged, so that nothing that walks a document (the codecs, the object
@@ -90,6 +91,8 @@ class ProblemScope {
 
 // Indented lines, one TAB per depth, each ending in LF.
 std::vector<std::string> format(const Tokens& tokens);
+// The same lines as one text, for writing a file.
+std::string format_text(const Tokens& tokens);
 
 // Calls f with each member value (object) or element (array) of value[key].
 template <class F>

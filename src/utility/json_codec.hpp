@@ -386,7 +386,7 @@ bool write_map_diff(Tokens& t, const Map& v, const Map& reference, WriteKey writ
       // The "!" key makes the reader replace the inherited entry with the whole value.
       t.resize(before);
       write_key(t, key);
-      t.back().insert(1, "!");
+      t.insert_into_last(1, "!");
       t.emplace_back(":");
       Codec<T>::write(t, value);
     } else if (!Codec<T>::write_diff(t, value, held->second)) {

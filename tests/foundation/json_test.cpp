@@ -41,7 +41,7 @@ std::string string_token(const std::string& text) {
   Tokens tokens;
   json::write_string_token(tokens, text);
   EXPECT_EQ(tokens.size(), 1u);
-  return tokens.empty() ? std::string() : tokens.front();
+  return tokens.empty() ? std::string() : std::string(tokens.front());
 }
 
 TEST_F(JsonTest, EscapedStringsReadBackByteForByte) {

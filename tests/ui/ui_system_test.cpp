@@ -614,7 +614,7 @@ TEST_F(HoverTest, ASaveWhileHoveredWritesTheUnswappedPictures) {
     json::Tokens tokens;
     get_registry<Component>()->serialize(tokens, sprite, true);
     auto key = std::find(tokens.begin(), tokens.end(), "\"image_file\"");
-    return key != tokens.end() && key + 2 < tokens.end() ? *(key + 2) : std::string();
+    return key != tokens.end() && key + 2 < tokens.end() ? std::string(*(key + 2)) : std::string();
   };
   std::string button_image, face_image;
   cursor_system_->hover_pictures.with_unswapped_pictures([&] {
