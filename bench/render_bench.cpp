@@ -217,21 +217,8 @@ struct RawQuads {
     glDeleteProgram(program);
   }
 
-  // One frame: the instances go up every frame, as the queue's do.
-  void draw() const {
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glNamedBufferSubData(instance_buffer, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
-                         instances.data());
-    glUseProgram(program);
-    glBindVertexArray(vertex_array);
-    for (int t = 0; t < texture_count; ++t) {
-      glBindTextureUnit(0, textures[t]);
-      glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, count[t], static_cast<GLuint>(first[t]));
-    }
-    glBindVertexArray(0);
-    glFinish();
-  }
+  // One frame, one draw per texture: the instances go up every frame, as the queue's do.
+  void draw() const { draw_in(texture_count); }
 
   // The same frame cut into as many draws as the queue made (at least one per
   // texture): the floor for a frame whose depth order breaks the batches.
