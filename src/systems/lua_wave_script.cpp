@@ -98,24 +98,12 @@ int guarded(lua_State* L) {
 
 // ---- the six functions ----
 
-int rand_uniform(lua_State* L) {
+// rand_uniform, rand_diamond and rand_normal: a draw between two numbers.
+template <float (*Draw)(float, float)>
+int random_between(lua_State* L) {
   const float a = float_argument(L, 1);
   const float b = float_argument(L, 2);
-  lua_pushnumber(L, particle_random::uniform(a, b));
-  return 1;
-}
-
-int rand_diamond(lua_State* L) {
-  const float a = float_argument(L, 1);
-  const float b = float_argument(L, 2);
-  lua_pushnumber(L, particle_random::diamond(a, b));
-  return 1;
-}
-
-int rand_normal(lua_State* L) {
-  const float a = float_argument(L, 1);
-  const float b = float_argument(L, 2);
-  lua_pushnumber(L, particle_random::normal(a, b));
+  lua_pushnumber(L, Draw(a, b));
   return 1;
 }
 
@@ -395,8 +383,9 @@ void open_libraries(lua_State* L) {
 int prepare_state(lua_State* L) {
   const auto* request = static_cast<const Request*>(lua_touserdata(L, 1));
   const luaL_Reg functions[] = {
-      {"rand_uniform", &guarded<rand_uniform>}, {"rand_diamond", &guarded<rand_diamond>},
-      {"rand_normal", &guarded<rand_normal>},   {"find_heading", &guarded<find_heading>},
+      {"rand_uniform", &guarded<random_between<particle_random::uniform>>},
+      {"rand_diamond", &guarded<random_between<particle_random::diamond>>},
+      {"rand_normal", &guarded<random_between<particle_random::normal>>},   {"find_heading", &guarded<find_heading>},
       {"cosine", &guarded<cosine>},             {"abs", &guarded<absolute>},
   };
   for (const luaL_Reg& function : functions) {

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace Corvale {
@@ -125,41 +126,33 @@ std::shared_ptr<Scene> garden_scene() {
   return engine ? engine->get_scene("level_garden").lock() : nullptr;
 }
 
-void strike_kick() {
+// Sets the garden's shake for a kick (its trauma only when given); false without the
+// scene or its shake.
+bool kick_garden_shake(std::optional<float> trauma, float decay_rate, float target) {
   auto scene = garden_scene();
-  if (!scene) return;
-  if (auto shake = scene->get_component<ShakeComponent>()) {
-    shake->trauma = 0.7f;
-    shake->frequency = 8.5f;
-    shake->decay_rate = 1.5f;
-    shake->target = 0.0f;
-    shake->decay = true;
-  }
+  auto shake = scene ? scene->get_component<ShakeComponent>() : nullptr;
+  if (!shake) return false;
+  if (trauma) shake->trauma = *trauma;
+  shake->frequency = 8.5f;
+  shake->decay_rate = decay_rate;
+  shake->target = target;
+  shake->decay = true;
+  return true;
+}
+
+// The strike is announced even where there is nothing to shake.
+void strike_kick() {
+  kick_garden_shake(0.7f, 1.5f, 0.0f);
   particle_chain::raise("on_lightning_strike", Event{});
   particle_chain::raise("on_shake_thud", Event{});
 }
 
 void rumble_kick() {
-  auto scene = garden_scene();
-  auto shake = scene ? scene->get_component<ShakeComponent>() : nullptr;
-  if (!shake) return;
-  shake->frequency = 8.5f;
-  shake->decay_rate = 0.3f;
-  shake->target = 0.7f;
-  shake->decay = true;
-  particle_chain::raise("on_shake_rumble", Event{});
+  if (kick_garden_shake(std::nullopt, 0.3f, 0.7f)) particle_chain::raise("on_shake_rumble", Event{});
 }
 
 void thud_kick() {
-  auto scene = garden_scene();
-  auto shake = scene ? scene->get_component<ShakeComponent>() : nullptr;
-  if (!shake) return;
-  shake->trauma = 0.8f;
-  shake->frequency = 8.5f;
-  shake->decay_rate = 1.5f;
-  shake->target = 0.0f;
-  shake->decay = true;
-  particle_chain::raise("on_shake_thud", Event{});
+  if (kick_garden_shake(0.8f, 1.5f, 0.0f)) particle_chain::raise("on_shake_thud", Event{});
 }
 
 // ---- the waves ----

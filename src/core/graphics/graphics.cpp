@@ -399,40 +399,37 @@ void Graphics::forget_frame_inputs() {
 }
 
 Graphics::QuadInputs& Graphics::textured_inputs() {
-  QuadInputs& inputs = textured_inputs_;
-  if (inputs.resolved) return inputs;
-  inputs.resolved = true;
-  inputs.shader = required_shader("default");
-  if (auto mesh = meshes.find("quad"); mesh != meshes.end()) inputs.mesh = mesh->second;
-  if (!inputs.shader || !inputs.mesh) return inputs;
-  Shader& shader = *inputs.shader;
-  inputs.offset = shader.slot("entity_offset");
-  inputs.texture_size = shader.slot("entity_texture_size");
-  inputs.scale = shader.slot("entity_scale");
-  inputs.alpha = shader.slot("entity_alpha");
-  inputs.uv_scale = shader.slot("entity_uv_scale");
-  inputs.time_scroll = shader.slot("entity_time_scroll");
-  inputs.day_scroll = shader.slot("entity_day_scroll");
-  inputs.rotation = shader.slot("entity_rotation");
-  inputs.hsv = shader.slot("entity_hsv");
-  return inputs;
+  return resolve_inputs(textured_inputs_, "default",
+                        {{&QuadInputs::offset, "entity_offset"},
+                         {&QuadInputs::texture_size, "entity_texture_size"},
+                         {&QuadInputs::scale, "entity_scale"},
+                         {&QuadInputs::alpha, "entity_alpha"},
+                         {&QuadInputs::uv_scale, "entity_uv_scale"},
+                         {&QuadInputs::time_scroll, "entity_time_scroll"},
+                         {&QuadInputs::day_scroll, "entity_day_scroll"},
+                         {&QuadInputs::rotation, "entity_rotation"},
+                         {&QuadInputs::hsv, "entity_hsv"}});
 }
 
 Graphics::QuadInputs& Graphics::sheet_inputs() {
-  QuadInputs& inputs = sheet_inputs_;
+  return resolve_inputs(sheet_inputs_, "sprite",
+                        {{&QuadInputs::offset, "entity_offset"},
+                         {&QuadInputs::scale, "entity_scale"},
+                         {&QuadInputs::texture_size, "entity_texture_size"},
+                         {&QuadInputs::alpha, "entity_alpha"},
+                         {&QuadInputs::sprite_offset, "entity_sprite_offset"},
+                         {&QuadInputs::rotation, "entity_rotation"},
+                         {&QuadInputs::hsv, "entity_hsv"}});
+}
+
+Graphics::QuadInputs& Graphics::resolve_inputs(QuadInputs& inputs, std::string_view shader_name,
+                                               std::initializer_list<QuadInput> wanted) {
   if (inputs.resolved) return inputs;
   inputs.resolved = true;
-  inputs.shader = required_shader("sprite");
+  inputs.shader = required_shader(shader_name);
   if (auto mesh = meshes.find("quad"); mesh != meshes.end()) inputs.mesh = mesh->second;
   if (!inputs.shader || !inputs.mesh) return inputs;
-  Shader& shader = *inputs.shader;
-  inputs.offset = shader.slot("entity_offset");
-  inputs.scale = shader.slot("entity_scale");
-  inputs.texture_size = shader.slot("entity_texture_size");
-  inputs.alpha = shader.slot("entity_alpha");
-  inputs.sprite_offset = shader.slot("entity_sprite_offset");
-  inputs.rotation = shader.slot("entity_rotation");
-  inputs.hsv = shader.slot("entity_hsv");
+  for (const QuadInput& input : wanted) inputs.*input.slot = inputs.shader->slot(input.attribute);
   return inputs;
 }
 

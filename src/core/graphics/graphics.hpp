@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <set>
@@ -137,6 +138,13 @@ class Graphics {
   };
   QuadInputs& textured_inputs();
   QuadInputs& sheet_inputs();
+  // Resolves the shader, the quad mesh and the wanted inputs once per frame.
+  struct QuadInput {
+    ShaderSlot QuadInputs::*slot;
+    const char* attribute;
+  };
+  QuadInputs& resolve_inputs(QuadInputs& inputs, std::string_view shader_name,
+                             std::initializer_list<QuadInput> wanted);
   void forget_frame_inputs();
   void write_constants();
   void draw_debug_lines();
