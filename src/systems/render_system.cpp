@@ -70,13 +70,13 @@ struct RenderSystem::Frame {
 // it: a child linked to it needs neither its own climb to the root nor its own
 // activity check through every ancestor.
 struct RenderSystem::WalkParent {
-  const std::shared_ptr<Entity>& entity;
+  const std::weak_ptr<Entity>& owner;
   bool active_in_hierarchy = false;
   const Entity* top = nullptr;
 
   // Whether the child's parent link points at this entity (the same owner: no lock).
   bool links(const Entity& child) const {
-    return !child.parent_obs.owner_before(entity) && !entity.owner_before(child.parent_obs);
+    return !child.parent_obs.owner_before(owner) && !owner.owner_before(child.parent_obs);
   }
 };
 
@@ -112,19 +112,21 @@ void RenderSystem::render_entity(const std::shared_ptr<Entity>& entity, const Fi
   // Only an existing renderer draws: a headless run makes none just for this.
   Frame frame;
   frame.graphics = Graphics::existing().lock();
-  render_tree(entity, filter, frame, nullptr);
+  const std::weak_ptr<Entity> owner = entity;
+  render_tree(*entity, owner, filter, frame, nullptr);
 }
 
-void RenderSystem::render_tree(const std::shared_ptr<Entity>& entity, const Filter& filter, Frame& frame,
+void RenderSystem::render_tree(Entity& entity, const std::weak_ptr<Entity>& owner, const Filter& filter, Frame& frame,
                                const WalkParent* parent) {
-  const bool accepted = filter && filter(entity);
-  const bool linked = parent && parent->links(*entity);
-  const bool active = linked ? parent->active_in_hierarchy && entity->active : entity->is_active_in_hierarchy();
+  // The filter takes an owning pointer; only the editor passes one.
+  const bool accepted = filter && filter(owner.lock());
+  const bool linked = parent && parent->links(entity);
+  const bool active = linked ? parent->active_in_hierarchy && entity.active : entity.is_active_in_hierarchy();
   if (!accepted && !active) return;
-  const Entity* top = linked ? parent->top : entity->top_ancestor();
+  const Entity* top = linked ? parent->top : entity.top_ancestor();
 
   const auto [transform, sprite, sheet] =
-      entity->find_components<TransformComponent, SpriteComponent, SpriteSheetComponent>();
+      entity.find_components<TransformComponent, SpriteComponent, SpriteSheetComponent>();
   if (frame.graphics && transform) {
     const Placement& placement = frame.placement_for(top);
     const Vector2D position{transform->position.x - transform->p * placement.offset.x,
@@ -165,9 +167,10 @@ void RenderSystem::render_tree(const std::shared_ptr<Entity>& entity, const Filt
     }
   }
 
-  const WalkParent here{entity, active, top};
-  entity->visit_children(
-      [this, &filter, &frame, &here](const std::shared_ptr<Entity>& child) { render_tree(child, filter, frame, &here); });
+  const WalkParent here{owner, active, top};
+  entity.read_children([this, &filter, &frame, &here](Entity& child, const std::weak_ptr<Entity>& link) {
+    render_tree(child, link, filter, frame, &here);
+  });
 }
 
 }  // namespace Corvale

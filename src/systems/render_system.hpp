@@ -38,7 +38,7 @@ class RenderSystem : public Type<System, RenderSystem> {
  private:
   struct Frame;
   struct WalkParent;
-  void render_tree(const std::shared_ptr<Entity>& entity, const Filter& filter, Frame& frame,
+  void render_tree(Entity& entity, const std::weak_ptr<Entity>& owner, const Filter& filter, Frame& frame,
                    const WalkParent* parent);
 };
 

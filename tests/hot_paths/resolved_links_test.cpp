@@ -50,9 +50,21 @@ class ResolvedLinks : public ::testing::Test {
     if (parent) made->assign_parent(parent);
     return made;
   }
+  // The children as the owning walk finds them; the reading walk must find the same
+  // objects, each with its own link.
   static std::vector<std::string> children_of(const std::shared_ptr<Entity>& entity) {
     std::vector<std::string> names;
-    entity->for_each_child([&](const std::shared_ptr<Entity>& child) { names.push_back(child->name); });
+    std::vector<const Entity*> owned;
+    entity->for_each_child([&](const std::shared_ptr<Entity>& child) {
+      names.push_back(child->name);
+      owned.push_back(child.get());
+    });
+    std::vector<const Entity*> read;
+    entity->read_children([&](Entity& child, const std::weak_ptr<Entity>& link) {
+      read.push_back(&child);
+      EXPECT_EQ(link.lock().get(), &child) << child.name;
+    });
+    EXPECT_EQ(read, owned) << entity->name;
     return names;
   }
   std::vector<std::string> scenes() const {
@@ -104,6 +116,17 @@ TEST_F(ResolvedLinks, AChildRemovedByAnEarlierSiblingsCallIsNotVisited) {
   });
   EXPECT_EQ(seen, std::vector<std::string>{"a"});
   EXPECT_EQ(root->children, (std::set<std::string>{"a"}));
+
+  // The reading walk asks the names again once the registries changed under it.
+  object("c", root);
+  object("d", root);
+  seen.clear();
+  root->read_children([&](Entity& child, const std::weak_ptr<Entity>&) {
+    seen.push_back(child.name);
+    if (child.name == "a") entities()->remove("d");
+  });
+  EXPECT_EQ(seen, (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(root->children, (std::set<std::string>{"a", "c"}));
 }
 
 TEST_F(ResolvedLinks, SceneListFollowsTheEntityRegistry) {

@@ -6,6 +6,7 @@
 #include "core/reflection/binding.hpp"
 #include "utility/log.hpp"
 
+#include <algorithm>
 #include <vector>
 
 namespace Corvale {
@@ -135,6 +136,29 @@ void Entity::add_child(const std::shared_ptr<Entity>& child) {
   child->assign_parent(self);
 }
 
+namespace {
+// Hints the lines of [begin, begin + bytes) into the cache, at most a few of them.
+void prefetch_lines(const void* begin, std::size_t bytes) {
+  constexpr std::size_t line = 64;
+  constexpr std::size_t most = 8 * line;
+  const auto* bytes_at = static_cast<const char*>(begin);
+  for (std::size_t at = 0; at < std::min(bytes, most); at += line) __builtin_prefetch(bytes_at + at);
+}
+}  // namespace
+
+void Entity::prefetch_self() const { prefetch_lines(this, sizeof(Entity)); }
+
+void Entity::prefetch_found() const {
+  for (std::size_t i = 0; i < FoundComponents::capacity; ++i) {
+    if (found_.components[i]) prefetch_lines(found_.components[i], found_.sizes[i]);
+  }
+}
+
+uint32_t Entity::FoundComponents::next_query() {
+  static uint32_t queries = 0;
+  return ++queries;
+}
+
 bool Entity::child_links_current() const {
   return child_links_ && child_links_valid_ && child_links_generation_ == registry_generation &&
          child_links_version_ == children_version_ && child_links_->size() == children.size();
@@ -145,7 +169,7 @@ void Entity::relink_children(std::vector<std::string>& missing) {
   links->reserve(children.size());
   for (const std::string& child_name : children) {
     if (auto child = lookup::entity(child_name)) {
-      links->push_back({child_name, child});
+      links->push_back({child_name, child, child.get()});
     } else {
       missing.push_back(child_name);
     }

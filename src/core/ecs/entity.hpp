@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ecs/component.hpp"
+#include "core/ecs/component_map.hpp"
 #include "core/ecs/object.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "core/reflection/schema.hpp"
@@ -13,6 +14,7 @@
 #include <string>
 #include <tuple>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 namespace Corvale {
@@ -44,6 +46,13 @@ class Entity : public virtual Object {
   // child costs one link lock and no copy of the link list or of a function object.
   template <class Visit>
   void visit_children(Visit&& visit);
+  // The walk for readers that file and remove nothing while they visit, as the render
+  // walk: a child is passed by plain reference, kept alive by its registry, with its
+  // link to lock only when the visit needs to own it, so it costs no count of its
+  // owners; and the children a few steps ahead are fetched into the cache, with the
+  // components they found last, while the current one is visited.
+  template <class Visit>
+  void read_children(Visit&& visit);
   // The farthest linked ancestor (the entity itself without a parent link).
   const Entity* top_ancestor() const;
   // Linked ancestors, nearest first; names are not resolved.
@@ -70,16 +79,22 @@ class Entity : public virtual Object {
     const std::shared_ptr<Component>* entry = component_entry(T::type_key);
     return entry ? component_as<T>(entry->get()) : nullptr;
   }
-  // Several components as find_component finds each, in one pass over the entries.
+  // Several components as find_component finds each. The entity keeps what the last
+  // such call found while its components stay unchanged, so a walk that asks every
+  // frame reads neither the map nor a type identity.
   template <class... T>
   std::tuple<T*...> find_components() const {
-    if (components.size() > small_component_count) return {find_component<T>()...};
-    std::tuple<T*...> found{};
-    for (const auto& [name, component] : components) {
-      ((short_text_equal(name, T::type_key) ? void(std::get<T*>(found) = component_as<T>(component.get())) : void()),
-       ...);
+    static_assert(sizeof...(T) > 0 && sizeof...(T) <= FoundComponents::capacity,
+                  "find_components<T...>: ask for one to four component types at a time");
+    const uint32_t query = FoundComponents::query_of<T...>();
+    if (found_.query != query || found_.version != components.version()) {
+      found_.query = query;
+      found_.version = components.version();
+      find_each<T...>(found_.components);
+      std::size_t i = 0;
+      ((found_.sizes[i++] = static_cast<uint32_t>(sizeof(T))), ...);
     }
-    return found;
+    return found_.as<T...>(std::index_sequence_for<T...>{});
   }
   // Whether an entry under T's type key exists (an empty entry counts).
   template <class T>
@@ -97,10 +112,51 @@ class Entity : public virtual Object {
   // Changed through assign_parent and add_child, which keep the resolved links in
   // step; a name written straight into the set is seen by the changed count.
   std::set<std::string> children;
-  std::map<std::string, std::shared_ptr<Component>> components;
+  ComponentMap components;
   bool active = false;
 
  private:
+  // What find_components found last, for one set of types, and the map's version then.
+  // A copy of the entity starts empty: its map is its own.
+  struct FoundComponents {
+    static constexpr std::size_t capacity = 4;
+    FoundComponents() = default;
+    FoundComponents(const FoundComponents&) {}
+    FoundComponents& operator=(const FoundComponents&) {
+      query = 0;
+      return *this;
+    }
+    template <class... T>
+    static uint32_t query_of() {
+      static const uint32_t query = next_query();
+      return query;
+    }
+    static uint32_t next_query();
+    template <class... T, std::size_t... I>
+    std::tuple<T*...> as(std::index_sequence<I...>) const {
+      return {static_cast<T*>(components[I])...};
+    }
+
+    uint32_t query = 0;
+    uint64_t version = 0;
+    void* components[capacity] = {};
+    uint32_t sizes[capacity] = {};
+  };
+  // One pass over the entries for all the types.
+  template <class... T>
+  void find_each(void** found) const {
+    if (components.size() > small_component_count) {
+      std::size_t i = 0;
+      ((found[i++] = find_component<T>()), ...);
+      return;
+    }
+    for (std::size_t i = 0; i < sizeof...(T); ++i) found[i] = nullptr;
+    for (const auto& [name, component] : components) {
+      std::size_t i = 0;
+      ((short_text_equal(name, T::type_key) ? void(found[i] = component_as<T>(component.get())) : void(), ++i), ...);
+    }
+  }
+
   // The entry under the key, or nullptr. An entity holds a handful of components, so
   // a scan that compares lengths first finds one without the tree's string compares.
   static constexpr std::size_t small_component_count = 8;
@@ -127,6 +183,9 @@ class Entity : public virtual Object {
   struct ChildLink {
     std::string name;
     std::weak_ptr<Entity> entity;
+    // The same child, usable while the registries are as they were when it was linked:
+    // they hold it then.
+    Entity* address = nullptr;
   };
   using ChildLinks = std::vector<ChildLink>;
   // Whether the links still stand for `children` as the registries file them now.
@@ -148,6 +207,12 @@ class Entity : public virtual Object {
   uint64_t child_links_version_ = 0;
   uint64_t child_links_generation_ = 0;
   bool child_links_valid_ = false;
+  mutable FoundComponents found_;
+
+  // Cache hints for a walk about to reach this entity: first the entity itself, a few
+  // steps later what it found last (read once the entity has arrived).
+  void prefetch_self() const;
+  void prefetch_found() const;
 
   // Resolves `parent` into `parent_obs`; with notify, an activity change that the new
   // link causes is announced.
@@ -173,6 +238,37 @@ void Entity::visit_children(Visit&& visit) {
       visit(child);
     } else {
       missing.push_back(link.name);
+    }
+  }
+  if (!missing.empty()) drop_missing_children(missing);
+}
+
+template <class Visit>
+void Entity::read_children(Visit&& visit) {
+  if (children.empty()) {
+    if (child_links_) child_links_.reset();
+    return;
+  }
+  std::vector<std::string> missing;
+  const std::shared_ptr<const ChildLinks> links = links_for_walk(missing);
+  if (!links) return;
+  // Far enough ahead for the memory to answer while a child is drawn, near enough for
+  // the lines to stay in the cache.
+  constexpr std::size_t self_ahead = 8;
+  constexpr std::size_t found_ahead = 4;
+  const uint64_t generation = registry_generation;
+  const ChildLink* const link = links->data();
+  const std::size_t count = links->size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (registry_generation == generation) {
+      if (i + self_ahead < count) link[i + self_ahead].address->prefetch_self();
+      if (i + found_ahead < count) link[i + found_ahead].address->prefetch_found();
+      visit(*link[i].address, link[i].entity);
+    } else if (const std::shared_ptr<Entity> child = child_by_name(link[i].name)) {
+      // The registries changed after all: the names are asked again, as for visit_children.
+      visit(*child, std::weak_ptr<Entity>(child));
+    } else {
+      missing.push_back(link[i].name);
     }
   }
   if (!missing.empty()) drop_missing_children(missing);

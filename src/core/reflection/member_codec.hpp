@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/ecs/component_map.hpp"
 #include "core/reflection/duration.hpp"
 #include "core/reflection/editor_widgets.hpp"
 #include "utility/json.hpp"
@@ -203,6 +204,21 @@ struct MemberCodec<std::map<std::string, std::shared_ptr<C>>, std::enable_if_t<s
   }
   // A tree node under the member's label holds the entries while it is open.
   static bool tweak(Map& value, const std::string& label) { return editor::tweak<Map>(value, label); }
+};
+
+// An entity's components: the map's own codec, every change counted by the map.
+template <>
+struct MemberCodec<ComponentMap> {
+  using Entries = MemberCodec<ComponentMap::Map>;
+  static void read(ComponentMap& member, const json::Value& value) { Entries::read(member.change(), value); }
+  static void copy(const ComponentMap& source, ComponentMap& target) {
+    Entries::copy(source.entries(), target.change());
+  }
+  static void write(json::Tokens& tokens, const ComponentMap& value) { Entries::write(tokens, value.entries()); }
+  static void write_diff(json::Tokens& tokens, const ComponentMap& value, const ComponentMap& reference) {
+    Entries::write_diff(tokens, value.entries(), reference.entries());
+  }
+  static bool tweak(ComponentMap& value, const std::string& label) { return Entries::tweak(value.change(), label); }
 };
 
 }  // namespace Corvale

@@ -267,7 +267,7 @@ void draw_selected(const std::shared_ptr<Entity>& entity, std::vector<std::strin
                             ImGuiTableColumnFlags_WidthFixed | ImGuiTableColumnFlags_NoResize);
     int row = 0;
     std::vector<std::string> removed;
-    for (const auto& [key, component] : std::map(entity->components)) draw_component_row(key, component, row, removed);
+    for (const auto& [key, component] : std::map(entity->components.entries())) draw_component_row(key, component, row, removed);
     for (const auto& key : removed) entity->components.erase(key);
     ImGui::EndTable();
     const std::weak_ptr<Entity> held = entity;
