@@ -16,6 +16,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <system_error>
 
 namespace Corvale::json {
@@ -28,6 +29,13 @@ namespace {
 // filler has let the level in, so the depth bound bounds the recursion too.
 constexpr unsigned parse_flags = rapidjson::kParseCommentsFlag | rapidjson::kParseValidateEncodingFlag |
                                  rapidjson::kParseNumbersAsStringsFlag;
+// The same without the reader's check of the bytes, which it makes one byte at a time:
+// the filler checks each string whole instead, and any text that fails is read again
+// with parse_flags, so that every message and offset is the careful reader's.
+// It reads "in place" through QuickStream, which leaves each number where it lies in
+// the text instead of copying it out twice.
+constexpr unsigned quick_parse_flags =
+    (parse_flags & ~unsigned{rapidjson::kParseValidateEncodingFlag}) | rapidjson::kParseInsituFlag;
 
 // The decimal exponent of a number's leading non-zero digit, for telling an overflow
 // from an underflow; only its sign matters.
@@ -75,10 +83,67 @@ inline bool has_byte_ed(const char* text, std::size_t length) {
   return found != 0;
 }
 
+// Whether every byte is below 0x80, eight at a time.
+inline bool all_ascii(const char* text, std::size_t length) {
+  std::uint64_t high = 0;
+  std::size_t i = 0;
+  for (; i + 8 <= length; i += 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, text + i, sizeof word);
+    high |= word;
+  }
+  for (; i < length; ++i) high |= static_cast<unsigned char>(text[i]);
+  return (high & 0x8080808080808080u) == 0;
+}
+
+// A text stream that knows its length, so that a NUL byte inside the text is seen.
+struct LengthStream {
+  using Ch = char;
+  LengthStream(const char* text, std::size_t size) : begin(text), current(text), end(text + size) {}
+  Ch Peek() const { return current < end ? *current : '\0'; }
+  Ch Take() { return current < end ? *current++ : '\0'; }
+  std::size_t Tell() const { return static_cast<std::size_t>(current - begin); }
+  Ch* PutBegin() { return nullptr; }
+  void Put(Ch) {}
+  void Flush() {}
+  std::size_t PutEnd(Ch*) { return 0; }
+  const char* begin;
+  const char* current;
+  const char* end;
+};
+
+// The stream of the quick reading, which the reader takes for a text it may write over.
+// It writes nothing over the text: a string is decoded into the scratch room, which
+// holds any string of the text (a decoded string and its NUL are never longer than
+// the string with its quotes), and is copied by the filler before the next one. A
+// number is handed over as the scratch room too; the filler takes its digits from the
+// text instead, where they end at the stream's position.
+struct QuickStream {
+  using Ch = char;
+  QuickStream(const char* text, std::size_t size, char* scratch_room)
+      : begin(text), current(text), end(text + size), scratch(scratch_room), out(scratch_room) {}
+  Ch Peek() const { return current < end ? *current : '\0'; }
+  Ch Take() { return current < end ? *current++ : '\0'; }
+  std::size_t Tell() const { return static_cast<std::size_t>(current - begin); }
+  Ch* PutBegin() { return out = scratch; }
+  void Put(Ch c) { *out++ = c; }
+  void Flush() {}
+  std::size_t PutEnd(Ch* from) { return static_cast<std::size_t>(out - from); }
+  const char* begin;
+  const char* current;
+  const char* end;
+  char* scratch;
+  char* out;
+};
+
 // Forwards the reader's events to the document, converting numbers and bounding depth.
+// ReaderValidates tells whether the reader has checked the strings' bytes already (the
+// careful reading); otherwise the reader reads through a QuickStream.
+template <bool ReaderValidates>
 class DocumentFiller {
  public:
-  explicit DocumentFiller(Document& document) : document_(document) {}
+  explicit DocumentFiller(Document& document, const QuickStream* quick = nullptr)
+      : document_(document), quick_(quick) {}
 
   bool Null() { return document_.Null(); }
   bool Bool(bool b) { return document_.Bool(b); }
@@ -90,10 +155,10 @@ class DocumentFiller {
   // The reader checks the bytes of the text; an escape can still decode to a lone
   // surrogate ("\udc00"), which it turns into bytes that are no UTF-8.
   bool String(const char* text, rapidjson::SizeType length, bool copy) {
-    return checked(text, length) && document_.String(text, length, copy);
+    return checked(text, length) && document_.String(text, length, copy || !ReaderValidates);
   }
   bool Key(const char* text, rapidjson::SizeType length, bool copy) {
-    return checked(text, length) && document_.Key(text, length, copy);
+    return checked(text, length) && document_.Key(text, length, copy || !ReaderValidates);
   }
   bool StartObject() { return enter() && document_.StartObject(); }
   bool EndObject(rapidjson::SizeType members) {
@@ -107,10 +172,14 @@ class DocumentFiller {
   }
 
   bool RawNumber(const char* text, rapidjson::SizeType length, bool) {
+    if constexpr (!ReaderValidates) text = quick_->current - length;
     const char* end = text + length;
     const std::string_view number(text, length);
-    // Most numbers are short integers: their digits are summed here, which gives what
-    // from_chars gives for them.
+    // Most numbers are short integers or short decimals without an exponent (the
+    // writers' "%f"): their digits are summed here. An integer is what from_chars
+    // gives for it; a decimal of at most 15 digits is its digits over a power of ten,
+    // both exact doubles, and one correctly rounded division gives the double nearest
+    // its value, which is what from_chars gives too.
     if (length <= 18) {
       const bool negative = text[0] == '-';
       std::uint64_t value = 0;
@@ -120,6 +189,18 @@ class DocumentFiller {
       }
       if (digit == end) {
         return negative ? document_.Int64(-static_cast<int64_t>(value)) : document_.Uint64(value);
+      }
+      if (*digit == '.' && length <= 16) {
+        const char* const point = digit++;
+        for (; digit < end && *digit >= '0' && *digit <= '9'; ++digit) {
+          value = value * 10 + static_cast<std::uint64_t>(*digit - '0');
+        }
+        if (digit == end) {
+          static constexpr double powers_of_ten[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                     1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+          const double magnitude = static_cast<double>(value) / powers_of_ten[end - point - 1];
+          return document_.Double(negative ? -magnitude : magnitude);
+        }
       }
     }
     if (number.find_first_of(".eE") == std::string_view::npos) {
@@ -151,6 +232,15 @@ class DocumentFiller {
   }
 
   bool checked(const char* text, rapidjson::SizeType length) {
+    if constexpr (!ReaderValidates) {
+      // A string is valid UTF-8 after its escapes are decoded exactly when its bytes
+      // were and no escape decoded to a lone surrogate (an escape never yields a
+      // continuation byte, so it cannot complete a broken sequence). Anything else is
+      // left to the careful reading.
+      if (all_ascii(text, length) || valid_utf8(std::string_view(text, length))) return true;
+      needs_careful_reading_ = true;
+      return false;
+    }
     // The reader has validated the raw bytes already, and the only bytes an escape
     // can add that are no UTF-8 are those of a lone surrogate, which all begin 0xED.
     if (!has_byte_ed(text, length)) return true;
@@ -163,6 +253,8 @@ class DocumentFiller {
   const std::string& problem() const { return problem_; }
   // Whether it stopped the reader at an opening bracket one level too deep.
   bool too_deep() const { return too_deep_; }
+  // Whether it stopped the quick reader at a string that is no valid UTF-8.
+  bool needs_careful_reading() const { return needs_careful_reading_; }
 
  private:
   bool enter() {
@@ -173,33 +265,19 @@ class DocumentFiller {
   }
 
   Document& document_;
+  const QuickStream* quick_;
   std::size_t depth_ = 0;
   std::string problem_;
   bool too_deep_ = false;
-};
-
-// A text stream that knows its length, so that a NUL byte inside the text is seen.
-struct LengthStream {
-  using Ch = char;
-  LengthStream(const char* text, std::size_t size) : begin(text), current(text), end(text + size) {}
-  Ch Peek() const { return current < end ? *current : '\0'; }
-  Ch Take() { return current < end ? *current++ : '\0'; }
-  std::size_t Tell() const { return static_cast<std::size_t>(current - begin); }
-  Ch* PutBegin() { return nullptr; }
-  void Put(Ch) {}
-  void Flush() {}
-  std::size_t PutEnd(Ch*) { return 0; }
-  const char* begin;
-  const char* current;
-  const char* end;
+  bool needs_careful_reading_ = false;
 };
 
 // Parses into the document; on an error returns the message with its offset and
 // leaves the document null.
-std::string parse_text(Document& document, std::string_view text) {
+std::string careful_parse_text(Document& document, std::string_view text) {
   LengthStream stream(text.data(), text.size());
   rapidjson::Reader reader;
-  DocumentFiller filler(document);
+  DocumentFiller<true> filler(document);
   rapidjson::ParseResult result;
   auto generate = [&](Document& handler) {
     (void)handler;
@@ -219,6 +297,29 @@ std::string parse_text(Document& document, std::string_view text) {
   }
   if (!problem.empty()) document.SetNull();
   return problem;
+}
+
+// As careful_parse_text, but the bytes are checked a string at a time, which is
+// quicker; any text that does not read cleanly this way is read again carefully, so
+// both give the same document and the same message for every text.
+std::string parse_text(Document& document, std::string_view text) {
+  {
+    const auto scratch = std::make_unique_for_overwrite<char[]>(text.size() + 1);
+    QuickStream stream(text.data(), text.size(), scratch.get());
+    rapidjson::Reader reader;
+    DocumentFiller<false> filler(document, &stream);
+    bool read = false;
+    auto generate = [&](Document&) {
+      read = !reader.Parse<quick_parse_flags>(stream, filler).IsError();
+      return read;
+    };
+    document.Populate(generate);
+    if (read && stream.Tell() == text.size()) return {};
+  }
+  // A fresh document, so that nothing the quick reading built is kept.
+  Document fresh;
+  document.Swap(fresh);
+  return careful_parse_text(document, text);
 }
 
 std::string parse_into(Document& document, std::string_view text, std::string_view source) {
@@ -530,68 +631,109 @@ std::vector<std::string> format(const Tokens& tokens) {
   return lines;
 }
 
+namespace {
+
+// What a one-byte token does to the layout; every other token is copied as it is.
+enum class Layout : unsigned char { plain, opens, closes, separates };
+constexpr auto layout_of = [] {
+  std::array<Layout, 256> table{};
+  table['{'] = Layout::opens;
+  table['['] = Layout::opens;
+  table['}'] = Layout::closes;
+  table[']'] = Layout::closes;
+  table[','] = Layout::separates;
+  return table;
+}();
+
+// A line end and the indents the files usually need, written by one fixed-size copy.
+constexpr std::size_t short_indent = 15;
+constexpr char line_start[short_indent + 1] = {'\n', '\t', '\t', '\t', '\t', '\t', '\t', '\t',
+                                               '\t', '\t', '\t', '\t', '\t', '\t', '\t', '\t'};
+
+// Copies a short run without a library call; most runs are a key, a ":" and a value.
+[[gnu::always_inline]] inline void copy_run(char* out, const char* from, std::size_t length) {
+  if (length >= 16) {
+    std::memcpy(out, from, length);
+  } else if (length >= 8) {
+    std::memcpy(out, from, 8);
+    std::memcpy(out + length - 8, from + length - 8, 8);
+  } else if (length >= 4) {
+    std::memcpy(out, from, 4);
+    std::memcpy(out + length - 4, from + length - 4, 4);
+  } else {
+    for (std::size_t i = 0; i < length; ++i) out[i] = from[i];
+  }
+}
+
+}  // namespace
+
 std::string format_text(const Tokens& tokens) {
   // The same layout as lay_out, written into one text. Tokens between two pieces of
   // punctuation lie side by side in the list's bytes, so they are copied as one run.
   const std::string_view all = tokens.text();
+  const char* const bytes = all.data();
   std::string text;
+  // Room for the bytes and about one indented line end per two bytes of punctuation
+  // and short values; grown when a deep or dense list needs more.
   text.resize(all.size() + all.size() / 2 + 64);
-  std::size_t used = 0;
-  auto room = [&](std::size_t needed) {
-    if (text.size() - used < needed) text.resize(std::max(text.size() * 2, used + needed));
+  char* out = text.data();
+  char* limit = text.data() + text.size();
+  auto make_room = [&](std::size_t needed) {
+    const std::size_t used = static_cast<std::size_t>(out - text.data());
+    text.resize(std::max(text.size() * 2, used + needed));
+    out = text.data() + used;
+    limit = text.data() + text.size();
   };
-  auto put_run = [&](std::size_t begin, std::size_t end) {
-    if (begin == end) return;  // an empty list has no bytes to copy from
-    room(end - begin);
-    std::memcpy(text.data() + used, all.data() + begin, end - begin);
-    used += end - begin;
-  };
-  int depth = 0;
+  // Unbalanced lists close more than they open: their indent stops at none.
+  std::ptrdiff_t depth = 0;
   auto line_end_and_indent = [&]() __attribute__((always_inline)) {
     const std::size_t tabs = depth > 0 ? static_cast<std::size_t>(depth) : 0;
-    room(tabs + 1);
-    char* out = text.data() + used;
-    *out++ = '\n';
-    for (std::size_t k = 0; k < tabs; ++k) out[k] = '\t';
-    used += tabs + 1;
-  };
-  std::size_t run = 0;  // where the bytes not yet copied begin
-  for (std::size_t i = 0, count = tokens.size(); i < count; ++i) {
-    const std::string_view token = tokens[i];
-    if (token.size() != 1) continue;
-    const char punctuation = token[0];
-    if (punctuation != '{' && punctuation != '[' && punctuation != '}' && punctuation != ']' && punctuation != ',') {
-      continue;
+    if (tabs <= short_indent) {
+      std::memcpy(out, line_start, sizeof line_start);
+    } else {
+      *out = '\n';
+      std::memset(out + 1, '\t', tabs);
     }
-    const std::size_t at = static_cast<std::size_t>(token.data() - all.data());
-    put_run(run, at);
-    run = at + 1;
-    switch (punctuation) {
-      case '{':
-      case '[':
-        room(1);
-        text[used++] = punctuation;
+    out += tabs + 1;
+  };
+  std::uint32_t begin = 0;
+  std::uint32_t run = 0;  // where the bytes not yet copied begin
+  for (const std::uint32_t end : tokens.ends()) {
+    const std::uint32_t at = begin;
+    begin = end;
+    if (end - at != 1) continue;
+    const Layout layout = layout_of[static_cast<unsigned char>(bytes[at])];
+    if (layout == Layout::plain) continue;
+    const std::size_t length = at - run;
+    // The run, the punctuation, the line end and an indent one deeper, or the fixed copy.
+    const std::size_t needed = length + 2 + std::max<std::size_t>(short_indent, static_cast<std::size_t>(std::max<std::ptrdiff_t>(depth + 1, 0)));
+    if (static_cast<std::size_t>(limit - out) < needed) make_room(needed);
+    copy_run(out, bytes + run, length);
+    out += length;
+    run = end;
+    switch (layout) {
+      case Layout::opens:
+        *out++ = bytes[at];
         ++depth;
         line_end_and_indent();
         break;
-      case '}':
-      case ']':
+      case Layout::closes:
         --depth;
         line_end_and_indent();
-        room(1);
-        text[used++] = punctuation;
+        *out++ = bytes[at];
         break;
       default:
-        room(1);
-        text[used++] = punctuation;
+        *out++ = bytes[at];
         line_end_and_indent();
         break;
     }
   }
-  put_run(run, all.size());
-  room(1);
-  text[used++] = '\n';
-  text.resize(used);
+  const std::size_t rest = all.size() - run;
+  if (static_cast<std::size_t>(limit - out) < rest + 1) make_room(rest + 1);
+  if (rest > 0) std::memcpy(out, bytes + run, rest);
+  out += rest;
+  *out++ = '\n';
+  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -50,9 +51,10 @@ Tokens& Tokens::operator=(Tokens&& other) noexcept {
 void Tokens::grow(std::size_t extra) {
   if (extra > max_bytes - size_) throw std::length_error("JSON tokens beyond 4 GiB");
   const std::size_t capacity = std::min(max_bytes, std::max({first_capacity, size_ + extra, capacity_ * 2}));
-  auto bytes = std::make_unique_for_overwrite<char[]>(capacity);
-  if (size_ > 0) std::memcpy(bytes.get(), bytes_.get(), size_);
-  bytes_ = std::move(bytes);
+  char* grown = static_cast<char*>(std::realloc(bytes_.get(), capacity));
+  if (grown == nullptr) throw std::bad_alloc();
+  static_cast<void>(bytes_.release());
+  bytes_.reset(grown);
   capacity_ = capacity;
 }
 
@@ -72,7 +74,7 @@ Tokens::const_iterator Tokens::erase(const_iterator position) {
   const std::size_t after = size_ - begin - length;
   if (after > 0) std::memmove(bytes_.get() + begin, bytes_.get() + begin + length, after);
   size_ -= length;
-  ends_.erase(ends_.begin() + static_cast<std::ptrdiff_t>(index));
+  ends_.erase(index);
   for (std::size_t i = index; i < ends_.size(); ++i) ends_[i] -= static_cast<std::uint32_t>(length);
   return {this, index};
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "utility/trivial_array.hpp"
+
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -132,6 +136,8 @@ class Tokens {
 
   // Every token's bytes in order, with nothing between them.
   std::string_view text() const { return std::string_view(bytes_.get(), size_); }
+  // Where each token ends in text(), in order.
+  std::span<const std::uint32_t> ends() const { return ends_; }
 
   friend bool operator==(const Tokens& a, const Tokens& b) { return a.ends_ == b.ends_ && a.text() == b.text(); }
 
@@ -141,10 +147,15 @@ class Tokens {
   // is refused rather than cut.
   void grow(std::size_t extra);
 
-  std::unique_ptr<char[]> bytes_;
+  // Grown by realloc, which moves a large block by remapping its pages rather than
+  // copying them.
+  struct FreeBytes {
+    void operator()(char* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<char[], FreeBytes> bytes_;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;
-  std::vector<std::uint32_t> ends_;
+  TrivialArray<std::uint32_t> ends_;
 };
 
 }  // namespace Corvale::json

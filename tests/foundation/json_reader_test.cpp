@@ -8,12 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <fstream>
 #include <limits>
 #include <map>
+#include <random>
 #include <string>
+#include <vector>
 
 namespace Corvale {
 namespace {
@@ -153,6 +156,102 @@ TEST(JsonReader, AMapKeyBeginningWithABangReadsBackAsItself) {
   EXPECT_EQ(json::get(read, reference), value) << join_tokens(diff);
   json::Tokens unchanged;
   EXPECT_FALSE(json::write_diff(unchanged, reference, reference));
+}
+
+// Short decimals are converted without the library; every one must still be the double
+// nearest its text, as from_chars gives it, at every length and sign.
+TEST(JsonReader, ShortDecimalsReadAsTheNearestDouble) {
+  std::vector<std::string> texts = {"0.1",      "-0.000000",        "0.000001",         "123456789012.34",
+                                    "-12345678901.2", "999999999999999.9", "0.999999999999999", "12.370000",
+                                    "-74.750000", "3.5",              "10.000000",        "1234567890123.456"};
+  std::mt19937_64 random(19);
+  for (int i = 0; i < 4000; ++i) {
+    const int whole_digits = 1 + static_cast<int>(random() % 9);
+    const int fraction_digits = 1 + static_cast<int>(random() % 9);
+    std::string text = (random() % 2) ? "-" : "";
+    text += std::to_string(1 + random() % 9);
+    for (int d = 1; d < whole_digits; ++d) text += static_cast<char>('0' + random() % 10);
+    if (random() % 5 == 0) text = text.substr(0, text.size() - static_cast<std::size_t>(whole_digits)) + "0";
+    text += '.';
+    for (int d = 0; d < fraction_digits; ++d) text += static_cast<char>('0' + random() % 10);
+    texts.push_back(text);
+  }
+  std::string array = "[";
+  for (const std::string& text : texts) array += text + ",";
+  array.back() = ']';
+  const json::Document document = json::parse(array);
+  ASSERT_TRUE(document.IsArray());
+  ASSERT_EQ(document.Size(), texts.size());
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    double expected = 0.0;
+    std::from_chars(texts[i].data(), texts[i].data() + texts[i].size(), expected);
+    ASSERT_TRUE(document[static_cast<rapidjson::SizeType>(i)].IsDouble()) << texts[i];
+    const double read = document[static_cast<rapidjson::SizeType>(i)].GetDouble();
+    EXPECT_EQ(read, expected) << texts[i];
+    EXPECT_EQ(std::signbit(read), std::signbit(expected)) << texts[i];
+  }
+}
+
+// Text is first read with its strings checked whole; whatever that reading cannot take
+// is read again byte by byte, and the message must be the one that reading gives,
+// also where a string has more than one fault.
+TEST(JsonReader, EveryFaultIsReportedWhereTheCarefulReadingFindsIt) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"[\"a\xff\\q\"]", "Invalid encoding in string. (at byte 3)"},
+      {"[\"a\\q\xff\"]", "Invalid escape character in string. (at byte 3)"},
+      {"{\"k\": \"\\n\xc3\"}", "Invalid encoding in string. (at byte 9)"},
+      {"[\"\\udc00\xff\"]", "Invalid encoding in string. (at byte 8)"},
+      {"[\"\xff\", \"\\udc00\"]", "Invalid encoding in string. (at byte 2)"},
+      {"[\"\\udc00\", \"\xff\"]", "A string holds an escaped surrogate that pairs with none."},
+      {"[\"\xe2\x82\\n\"]", "Invalid encoding in string. (at byte 2)"},
+      {"[1, \"\xff\"", "Invalid encoding in string. (at byte 5)"},
+      {"[\"\xff\" 1]", "Invalid encoding in string. (at byte 2)"},
+      {"[1.5e", "Miss exponent in number. (at byte 5)"},
+      {"[\"ok\"]\xff", "The document root must not be followed by other values. (at byte 6)"},
+  };
+  for (const Case& c : cases) {
+    LogCapture log;
+    EXPECT_TRUE(json::parse(c.text).IsNull()) << json::printable_utf8(c.text);
+    EXPECT_TRUE(logged_containing(log, c.message)) << json::printable_utf8(c.text);
+  }
+}
+
+// The strings are decoded into room of the text's own size and the numbers are taken
+// where they lie: long strings of escapes, numbers at the very end and next to
+// punctuation, and keys must all come out whole.
+TEST(JsonReader, StringsAndNumbersComeOutWholeWhereverTheyLie) {
+  std::string escapes;
+  for (int i = 0; i < 2000; ++i) escapes += "\\n\\u00e9\\ud83d\\ude00";
+  std::string decoded;
+  for (int i = 0; i < 2000; ++i) decoded += "\n\xc3\xa9\xf0\x9f\x98\x80";
+  const json::Document document =
+      json::parse("{\"" + escapes + "\":[\"" + escapes + "\",-7,2.25,\"caf\xc3\xa9\"],\"n\":12}");
+  ASSERT_TRUE(document.IsObject());
+  const json::Value* list = json::find(document, decoded);
+  ASSERT_NE(list, nullptr);
+  ASSERT_TRUE(list->IsArray());
+  ASSERT_EQ(list->Size(), 4u);
+  EXPECT_EQ(std::string((*list)[0].GetString(), (*list)[0].GetStringLength()), decoded);
+  EXPECT_EQ((*list)[1].GetInt64(), -7);
+  EXPECT_EQ((*list)[2].GetDouble(), 2.25);
+  EXPECT_EQ(std::string((*list)[3].GetString()), "caf\xc3\xa9");
+  EXPECT_EQ(json::find(document, "n")->GetInt(), 12);
+
+  struct Scalar {
+    const char* text;
+    double value;
+  };
+  const Scalar scalars[] = {{"5", 5.0}, {"-0.5", -0.5}, {" 31 ", 31.0}, {"1e2", 100.0}, {"0.25 // note", 0.25}};
+  for (const Scalar& scalar : scalars) {
+    const json::Document number = json::parse(scalar.text);
+    ASSERT_TRUE(number.IsNumber()) << scalar.text;
+    EXPECT_EQ(number.GetDouble(), scalar.value) << scalar.text;
+  }
+  EXPECT_EQ(std::string(json::parse("\"\"").GetString()), "");
 }
 
 TEST(JsonReader, PrintableUtf8EscapesOnlyInvalidBytes) {

@@ -12,6 +12,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Corvale {
@@ -95,6 +96,26 @@ TEST(JsonTokens, IteratorsWalkTheTokensInOrder) {
   EXPECT_EQ(tokens.front(), "{");
 }
 
+// A moved list keeps its tokens and takes more; the list it came from starts over.
+TEST(JsonTokens, MovedListsKeepWritingIntoTheirOwnBytes) {
+  Tokens source{"[", "\"a\""};
+  Tokens moved(std::move(source));
+  for (int i = 0; i < 300; ++i) moved.emplace_back(",");
+  EXPECT_EQ(moved.size(), 302u);
+  EXPECT_EQ(moved[1], "\"a\"");
+  EXPECT_TRUE(source.empty());
+  source.emplace_back("b");
+  EXPECT_EQ(join_tokens(source), "b");
+
+  Tokens assigned{"x"};
+  assigned = std::move(moved);
+  assigned.emplace_back("]");
+  EXPECT_EQ(assigned.size(), 303u);
+  EXPECT_EQ(assigned.back(), "]");
+  moved.emplace_back("y");
+  EXPECT_EQ(strings_of(moved), std::vector<std::string>{"y"});
+}
+
 // The text of a formatted token list, the way the lines API has always given it.
 std::string lines_text(const Tokens& tokens) {
   std::string text;
@@ -148,6 +169,25 @@ TEST(JsonTokens, FormatTextMatchesTheLines) {
       {"empty tokens", {"[", "", ",", "", "]"}},
   };
   for (const auto& c : cases) EXPECT_EQ(json::format_text(c.tokens), lines_text(c.tokens)) << c.name;
+
+  // Deeper than the indents written in one piece, and far more line ends than bytes,
+  // so the text outgrows the room first set aside for it.
+  Tokens deep;
+  for (int i = 0; i < 40; ++i) deep.emplace_back(i % 2 ? "{" : "[");
+  deep.emplace_back("\"x\"");
+  for (int i = 39; i >= 0; --i) deep.emplace_back(i % 2 ? "}" : "]");
+  Tokens dense{"["};
+  for (int i = 0; i < 3000; ++i) dense.emplace_back(i % 2 ? "," : "[");
+  Tokens long_runs{"{"};
+  for (int i = 0; i < 200; ++i) {
+    json::write_string_token(long_runs, std::string(static_cast<std::size_t>(i), 'k'));
+    long_runs.emplace_back(":");
+    json::write_string_token(long_runs, std::string(static_cast<std::size_t>(i % 23), 'v'));
+    long_runs.emplace_back(",");
+  }
+  long_runs.emplace_back("}");
+  const Case larger[] = {{"deep", deep}, {"dense punctuation", dense}, {"runs of every length", long_runs}};
+  for (const auto& c : larger) EXPECT_EQ(json::format_text(c.tokens), lines_text(c.tokens)) << c.name;
 }
 
 // The float writer's text as it was decided by reading each candidate back.
