@@ -299,13 +299,31 @@ std::string careful_parse_text(Document& document, std::string_view text) {
   return problem;
 }
 
+// Room for decoding any string of a text of that size, kept for the thread's next
+// reading: a new block per reading would be mapped, faulted in and unmapped each time.
+// A text beyond the bound gets room of its own, so that it holds none after it.
+char* scratch_room(std::size_t size, std::unique_ptr<char[]>& own) {
+  constexpr std::size_t kept_at_most = std::size_t{64} << 20;
+  thread_local std::unique_ptr<char[]> kept;
+  thread_local std::size_t kept_size = 0;
+  if (size > kept_at_most) {
+    own = std::make_unique_for_overwrite<char[]>(size);
+    return own.get();
+  }
+  if (kept_size < size) {
+    kept = std::make_unique_for_overwrite<char[]>(size);
+    kept_size = size;
+  }
+  return kept.get();
+}
+
 // As careful_parse_text, but the bytes are checked a string at a time, which is
 // quicker; any text that does not read cleanly this way is read again carefully, so
 // both give the same document and the same message for every text.
 std::string parse_text(Document& document, std::string_view text) {
   {
-    const auto scratch = std::make_unique_for_overwrite<char[]>(text.size() + 1);
-    QuickStream stream(text.data(), text.size(), scratch.get());
+    std::unique_ptr<char[]> own_room;
+    QuickStream stream(text.data(), text.size(), scratch_room(text.size() + 1, own_room));
     rapidjson::Reader reader;
     DocumentFiller<false> filler(document, &stream);
     bool read = false;
