@@ -118,20 +118,12 @@ struct LengthStream {
 // the string with its quotes), and is copied by the filler before the next one. A
 // number is handed over as the scratch room too; the filler takes its digits from the
 // text instead, where they end at the stream's position.
-struct QuickStream {
-  using Ch = char;
+struct QuickStream : LengthStream {
   QuickStream(const char* text, std::size_t size, char* scratch_room)
-      : begin(text), current(text), end(text + size), scratch(scratch_room), out(scratch_room) {}
-  Ch Peek() const { return current < end ? *current : '\0'; }
-  Ch Take() { return current < end ? *current++ : '\0'; }
-  std::size_t Tell() const { return static_cast<std::size_t>(current - begin); }
+      : LengthStream(text, size), scratch(scratch_room), out(scratch_room) {}
   Ch* PutBegin() { return out = scratch; }
   void Put(Ch c) { *out++ = c; }
-  void Flush() {}
   std::size_t PutEnd(Ch* from) { return static_cast<std::size_t>(out - from); }
-  const char* begin;
-  const char* current;
-  const char* end;
   char* scratch;
   char* out;
 };

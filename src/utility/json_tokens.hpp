@@ -5,7 +5,6 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
@@ -66,10 +65,10 @@ class Tokens {
 
   Tokens() = default;
   Tokens(std::initializer_list<std::string_view> tokens);
-  Tokens(const Tokens& other);
-  Tokens& operator=(const Tokens& other);
-  Tokens(Tokens&& other) noexcept;
-  Tokens& operator=(Tokens&& other) noexcept;
+  Tokens(const Tokens& other) = default;
+  Tokens& operator=(const Tokens& other) = default;
+  Tokens(Tokens&& other) noexcept = default;
+  Tokens& operator=(Tokens&& other) noexcept = default;
   ~Tokens() = default;
 
   std::size_t size() const { return ends_.size(); }
@@ -77,7 +76,7 @@ class Tokens {
 
   std::string_view operator[](std::size_t index) const {
     const std::size_t begin = index == 0 ? 0 : ends_[index - 1];
-    return std::string_view(bytes_.get() + begin, ends_[index] - begin);
+    return std::string_view(bytes_.data() + begin, ends_[index] - begin);
   }
   std::string_view front() const { return (*this)[0]; }
   std::string_view back() const { return (*this)[ends_.size() - 1]; }
@@ -102,32 +101,31 @@ class Tokens {
   // A writer that builds its token in pieces appends them and then ends the token;
   // nothing else may change the list in between.
   CORVALE_TOKENS_INLINE void append(std::string_view bytes) {
-    if (capacity_ - size_ < bytes.size()) grow(bytes.size());
-    char* out = bytes_.get() + size_;
+    if (bytes_.capacity() - bytes_.size() < bytes.size()) grow(bytes.size());
+    char* out = bytes_.extend(bytes.size());
     // Most tokens are a few bytes: copied here rather than by a library call.
     if (bytes.size() <= 16) {
       for (std::size_t i = 0; i < bytes.size(); ++i) out[i] = bytes[i];
     } else {
       std::memcpy(out, bytes.data(), bytes.size());
     }
-    size_ += bytes.size();
   }
   CORVALE_TOKENS_INLINE void append(char byte) {
-    if (capacity_ == size_) grow(1);
-    bytes_[size_++] = byte;
+    if (bytes_.capacity() == bytes_.size()) grow(1);
+    *bytes_.extend(1) = byte;
   }
-  CORVALE_TOKENS_INLINE void end_token() { ends_.push_back(static_cast<std::uint32_t>(size_)); }
+  CORVALE_TOKENS_INLINE void end_token() { ends_.push_back(static_cast<std::uint32_t>(bytes_.size())); }
 
   void pop_back() {
     ends_.pop_back();
-    size_ = ends_.empty() ? 0 : ends_.back();
+    bytes_.resize(ends_.empty() ? 0 : ends_.back());
   }
   // Keeps the first count tokens; a larger count appends empty tokens.
   void resize(std::size_t count);
   const_iterator erase(const_iterator position);
   void clear() {
     ends_.clear();
-    size_ = 0;
+    bytes_.clear();
   }
 
   // Inserts text into the last token at a byte offset (a key turned into a replacing
@@ -135,7 +133,7 @@ class Tokens {
   void insert_into_last(std::size_t offset, std::string_view text);
 
   // Every token's bytes in order, with nothing between them.
-  std::string_view text() const { return std::string_view(bytes_.get(), size_); }
+  std::string_view text() const { return std::string_view(bytes_.data(), bytes_.size()); }
   // Where each token ends in text(), in order.
   std::span<const std::uint32_t> ends() const { return ends_; }
 
@@ -147,14 +145,7 @@ class Tokens {
   // is refused rather than cut.
   void grow(std::size_t extra);
 
-  // Grown by realloc, which moves a large block by remapping its pages rather than
-  // copying them.
-  struct FreeBytes {
-    void operator()(char* bytes) const { std::free(bytes); }
-  };
-  std::unique_ptr<char[], FreeBytes> bytes_;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
+  TrivialArray<char> bytes_;
   TrivialArray<std::uint32_t> ends_;
 };
 

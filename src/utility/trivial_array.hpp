@@ -42,6 +42,7 @@ class TrivialArray {
   }
 
   std::size_t size() const { return size_; }
+  std::size_t capacity() const { return capacity_; }
   bool empty() const { return size_ == 0; }
   const T* data() const { return values_.get(); }
   T* data() { return values_.get(); }
@@ -54,6 +55,13 @@ class TrivialArray {
   [[gnu::always_inline]] inline void push_back(T value) {
     if (size_ == capacity_) reserve(std::max<std::size_t>(first_capacity, capacity_ * 2));
     values_.get()[size_++] = value;
+  }
+  // Adds count values at the end, left for the caller to write, within the room that
+  // reserve made: the caller knows better how the room should grow.
+  [[gnu::always_inline]] inline T* extend(std::size_t count) {
+    T* at = values_.get() + size_;
+    size_ += count;
+    return at;
   }
   void pop_back() { --size_; }
   void clear() { size_ = 0; }
