@@ -11,6 +11,9 @@ packages=(
   liblua5.4-dev libsoil-dev
   libopenal-dev libsndfile1-dev
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
+  # The scripted playthroughs (scripts/playthrough.sh): the input log, the screenshots
+  # (read from Xvfb's framebuffer file) and their checks are Python, standard library only.
+  python3
   # The fuzz targets (scripts/fuzz.sh): clang 16 with libFuzzer and the sanitizers'
   # run time; clang 14 lacks std::source_location with libstdc++ 12.
   clang-16 libclang-rt-16-dev

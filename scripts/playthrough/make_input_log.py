@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the input log of the scripted playthrough: a whole game played by the engine's
-playback mode, from the splash logos to the quit.
+"""Writes the input log of a scripted playthrough: a whole game played by the engine's
+playback mode, from the splash logos to the quit, or with --shape a short one that
+enters the garden, pauses and quits, for a screen of another shape.
 
 The log holds one record per line, as the engine records them: "F<frame> <step>" ends a
 frame, "B<button> <state>" a button change, "A<axis> <x> <y>" a cursor move and
@@ -8,13 +9,23 @@ frame, "B<button> <state>" a button change, "A<axis> <x> <y>" a cursor move and
 (the window is 1 unit high, y up, (0, 0) the centre), the same values the window turns
 its pixels into before it records them.
 
-Positions here follow the shipped scene objects; when the data moves a button, this is
-the one place to update. The timeline is in game seconds, in frames of FRAME_STEP.
+Where the player clicks comes from the data the run plays (--data), so a button that
+moves is followed. The timeline is in game seconds, in frames of FRAME_STEP.
 
-Usage: make_input_log.py OUTPUT [--steps FILE]
+Besides the log: --steps writes each step's start time, --shots the screenshots the
+run takes (name, the event whose appearance in the log triggers it, the wait in
+seconds) and --checks what each screenshot must show (JSON, for check_run.py).
+
+Usage: make_input_log.py OUTPUT --data DATA --art ART [--shape] [--window W H]
+                         [--steps FILE] [--shots FILE] [--checks FILE]
 """
 import argparse
+import json
+import os
 import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from layout import Layout  # noqa: E402
 
 # The longest step the engine takes unclamped: fewer frames make the run quicker.
 FRAME_STEP = 0.033
@@ -33,48 +44,34 @@ PRESSED, RELEASED = 0, 2
 WINDOW = (640, 360)
 CURSOR_AXIS = 1
 
-# Where the player clicks, from the shipped scenes (world units).
-PLACES = {
-    "start_button": (0.0, -0.10),
-    "title_credits_button": (0.0, -0.23),
-    "title_quit_button": (0.0, -0.36),
-    "letter_continue_button": (0.56, -0.40),
-    "pumpkin_seed": (-0.21, -0.39),
-    "water_button": (0.58, -0.39),
-    "harvest_button": (0.76, -0.39),
-    "pause_button": (0.82, 0.43),
-    "pause_menu_resume_button": (0.0, 0.19),
-    "pause_menu_options_button": (0.0, 0.07),
-    "pause_menu_controls_button": (0.0, -0.05),
-    "audio_menu_back_button": (0.17, -0.27),
-    # The knob of the master volume at its starting value of 0.8: the middle of its
-    # track (0.12) plus 0.6 of its half travel of 0.15.
-    "master_slider": (0.21, 0.17),
-    "confirm_quit_yes": (-0.14, -0.09),
-    "end_menu_return": (0.0, -0.30),
-    "debug_skip_tutorial_button": (-0.74, 0.17),
-    "debug_water_all_button": (-0.74, 0.105),
-    "debug_harvest_button": (-0.74, -0.025),
-    "debug_mangosteen_button": (-0.74, -0.155),
-    "off_screen_corner": (-0.85, -0.48),
-}
+# Buttons clicked by name: each at the position its scene object has in the data.
+BUTTON_NAMES = ["start_button", "title_credits_button", "title_quit_button", "letter_continue_button",
+                "pumpkin_plant_inventory_button", "water_button", "harvest_button", "pause_button",
+                "pause_menu_resume_button", "pause_menu_options_button", "pause_menu_controls_button",
+                "pause_menu_quit_button", "audio_menu_back_button", "confirm_quit_yes", "end_menu_return",
+                "debug_skip_tutorial_button", "debug_water_all_button", "debug_harvest_button",
+                "debug_mangosteen_button"]
 
 
-def tile_centre(column, row):
-    """The middle of a garden tile's diamond: the tile stands at its top corner."""
-    return (0.09 * (column - row), 0.30 - 0.045 * (column + row) - 0.045)
-
-
-# The east quadrant holds columns 3-4 and rows 0-1; the tutorial sows (4, 0) and (3, 1).
-PLACES["east_free_tile"] = tile_centre(3, 0)
+def places(layout):
+    found = {name: layout.position(name) for name in BUTTON_NAMES}
+    # The knob of the master volume at its starting value of 0.8.
+    found["master_slider"] = layout.slider_knob("master_slider", 0.8)
+    # The east quadrant holds columns 3-4 and rows 0-1; the tutorial sows (4, 0) and (3, 1).
+    found["east_free_tile"] = layout.tile_centre(3, 0)
+    # Out of the way of everything a screenshot looks at.
+    found["off_screen_corner"] = (-0.85, -0.48)
+    return found
 
 
 class Timeline:
     """Input at game times; frames are written up to the last one."""
 
-    def __init__(self):
+    def __init__(self, places):
+        self.places = places
         self.events = []  # (time, order, record)
         self.steps = []   # (time, name): what the playthrough expects around then
+        self.shots = []   # what the screenshots are and must show, in the order they are taken
         self.order = 0
         self.now = 0.0
 
@@ -93,8 +90,14 @@ class Timeline:
     def step(self, name):
         self.steps.append((self.now, name))
 
+    def shot(self, name, event, wait, **checks):
+        """A screenshot taken `wait` seconds after `event` first shows in the log after the
+        previous screenshot, with what it must show (see check_run.py); debug=True when
+        the debug mode's menu bar covers the window's top."""
+        self.shots.append(dict(name=name, event=event, wait=wait, **checks))
+
     def move(self, place):
-        x, y = PLACES[place] if isinstance(place, str) else place
+        x, y = self.places[place] if isinstance(place, str) else place
         self.record("A%d %.4f %.4f" % (CURSOR_AXIS, x, y))
         self.wait(0.1)
 
@@ -124,10 +127,10 @@ class Timeline:
         self.release("mouse_left")
         self.wait(0.1)
 
-    def lines(self, end_time):
+    def lines(self, end_time, window):
         frames = int(round(end_time / FRAME_STEP)) + 1
         pending = sorted(self.events)
-        out = ["W0 0 %d %d" % WINDOW]
+        out = ["W0 0 %d %d" % window]
         index = 0
         for frame in range(frames):
             frame_time = frame * FRAME_STEP
@@ -138,8 +141,8 @@ class Timeline:
         return out
 
 
-def playthrough():
-    t = Timeline()
+def enter_garden(t):
+    """From the start to a running garden: skip the logos, start, read the letter."""
     # Splash: skip the logos; the textures load and the camera pans to the title.
     t.at(1.0).step("splash")
     t.tap("spacebar")
@@ -150,18 +153,40 @@ def playthrough():
     t.click("letter_continue_button")
     # The garden arrives 4 s later; the game starts 1 s after; Mirel walks to the east.
     t.wait(9.0).step("garden")
-    # Debug mode (f9 then f10), then the tutorial is skipped so the seeds show.
+
+
+def skip_tutorial(t):
+    """Debug mode (f9 then f10), then the tutorial is skipped so the seeds show."""
     t.tap("f9")
     t.tap("f10")
     t.wait(0.3)
     t.click("debug_skip_tutorial_button")
+
+
+def quit_from_title(t):
+    t.click("title_quit_button")
+    t.wait(3.0)
+    t.click("confirm_quit_yes")
+    t.wait(3.0)
+
+
+# What the garden's screenshots compare with the data: the pictures a player needs.
+GARDEN_OBJECTS = ["pause_button", "inventory"]
+
+
+def playthrough(layout):
+    t = Timeline(places(layout))
+    t.shot("title", "on_arrive_title", 0.3, probes="title")
+    enter_garden(t)
+    skip_tutorial(t)
     t.wait(1.5).step("sow")
-    t.click("pumpkin_seed")
+    t.click("pumpkin_plant_inventory_button")
     t.wait(0.3)
     t.click("east_free_tile")
     t.wait(1.5).step("water")
     t.tap("W")
     t.wait(3.0).step("grow")
+    t.shot("garden", "on_plant_grow", 0.2, probes="garden", debug=True)
     # Fast-forward: each second of tab is 100 game seconds.
     t.press("tab")
     t.wait(0.8)
@@ -198,7 +223,7 @@ def playthrough():
     t.wait(3.0).step("audio")
     t.click("pause_menu_options_button")
     t.wait(3.0)
-    x, y = PLACES["master_slider"]
+    x, y = t.places["master_slider"]
     # To the middle of the track: a value of 0.5.
     t.drag((x, y), (x - 0.09, y))
     t.wait(1.0)
@@ -217,6 +242,7 @@ def playthrough():
     t.press("tab")
     t.wait(12.0)
     t.release("tab")
+    t.shot("ending", "on_arrive_ending", 1.0, probes="ending")
     t.wait(14.0).step("return")
     t.click("end_menu_return")
     t.wait(10.0).step("credits")
@@ -225,25 +251,62 @@ def playthrough():
     t.wait(8.0)
     t.tap("esc")
     t.wait(8.0).step("quit")
-    t.click("title_quit_button")
-    t.wait(3.0)
+    quit_from_title(t)
+    return t
+
+
+def shape_playthrough(layout):
+    """Into the garden, its first step and its controls shown, a pause, and out."""
+    t = Timeline(places(layout))
+    enter_garden(t)
+    # The tutorial's first garden: its hint shows where the inventory will be (which
+    # would cover it, but stays hidden with the water button until the harvests).
+    t.shot("tutorial", "on_game_start", 1.0, drawn=["tutorial_hint", "pause_button"], absent=["inventory", "water_button"])
+    skip_tutorial(t)
+    t.shot("garden", "on_debug_skip_tutorial_button", 1.0, drawn=GARDEN_OBJECTS, probes="sides", debug=True)
+    t.wait(2.0).step("pause")
+    t.click("pause_button")
+    t.wait(2.0).step("resume")
+    t.click("pause_menu_resume_button")
+    t.wait(2.0).step("quit")
+    t.tap("esc")
+    t.wait(2.0)
+    t.click("pause_menu_quit_button")
+    t.wait(2.0)
     t.click("confirm_quit_yes")
-    t.wait(3.0)
+    # Back on the title after its 3 s exit and 3 s arrival.
+    t.wait(9.0)
+    quit_from_title(t)
     return t
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output")
+    parser.add_argument("--data", required=True, help="the data folder the run plays")
+    parser.add_argument("--art", required=True, help="the art folder the run shows")
+    parser.add_argument("--shape", action="store_true", help="the short run for a screen of another shape")
+    parser.add_argument("--window", type=int, nargs=2, default=WINDOW, metavar=("WIDTH", "HEIGHT"))
     parser.add_argument("--steps", help="also write each step's start time (game seconds)")
+    parser.add_argument("--shots", help="also write the screenshots to take: name, event, wait")
+    parser.add_argument("--checks", help="also write what each screenshot must show (JSON)")
     args = parser.parse_args()
-    timeline = playthrough()
+    layout = Layout(args.data, args.art)
+    timeline = shape_playthrough(layout) if args.shape else playthrough(layout)
     with open(args.output, "w") as out:
-        out.write("\n".join(timeline.lines(timeline.now)) + "\n")
+        out.write("\n".join(timeline.lines(timeline.now, tuple(args.window))) + "\n")
     if args.steps:
         with open(args.steps, "w") as out:
             for time, name in timeline.steps:
                 out.write("%s %.3f\n" % (name, time))
+    if args.shots:
+        with open(args.shots, "w") as out:
+            for shot in timeline.shots:
+                out.write("%s %s %s\n" % (shot["name"], shot["event"], shot["wait"]))
+    if args.checks:
+        with open(args.checks, "w") as out:
+            json.dump({"window": list(args.window), "script": "shape" if args.shape else "whole",
+                       "shots": timeline.shots}, out, indent=1)
     return 0
 
 
