@@ -17,7 +17,8 @@ SPREAD_X, SPREAD_Y, TOP = 0.09, 0.045, 0.30
 # Where Mirel's feet are when she stands at a corner (corner position - 0.044, see mirel.py).
 FEET_DROP = 0.044
 CORNERS = {'N': (0, 0.34), 'E': (0.53, 0.075), 'S': (0, -0.20), 'W': (-0.53, 0.075)}
-DROBBLE = (-0.62, -0.30)
+# Left of the inventory, clear of the cliff: inside what a 4:3 screen shows.
+DROBBLE = (-0.51, -0.27)
 
 
 def X(x):
@@ -64,7 +65,7 @@ def island_rim(rnd):
               '(0, 0.3), spread (0.09, 0.045), 5 x 5 with path cells on row and column 2; the 16 soil cells are dry '
               'soil (the tiles\' wet soil shows over them with alpha 0.5 to 1). A trodden footpath joins the corners '
               'N (0, 0.34), E (0.53, 0.075), S (0, -0.20), W (-0.53, 0.075) where Mirel\'s feet stand; a small '
-              'empty islet waits at the drobble\'s place (-0.62, -0.30)')
+              'empty islet waits at the drobble\'s place (-0.51, -0.27)')
 def ground():
     rnd = random.Random(7)
     doc = Doc(GW, GH)
@@ -268,8 +269,8 @@ def big_pumpy():
     return doc
 
 
-@picture('garden/atmosphere.png', 'garden', scale={'x': 1.2, 'y': 1.2}, position=(0, 0), depth=40,
-         note='"atmospheric_scattering": flat dark blue, 16:9; the day system sets its alpha')
+@picture('garden/atmosphere.png', 'garden', scale={'x': 1.4, 'y': 1.2}, position=(0, 0), depth=40,
+         note='"atmospheric_scattering": flat dark blue, stretched past 21:9 by its scale; the day system sets its alpha')
 def atmosphere():
     return Doc(192, 108, background='#1c2658')
 

@@ -151,27 +151,28 @@ def mouse_icon(x, y, side, w=38, h=54):
     return ''.join(out)
 
 
+# What each key does, as the game answers it: a row's second line says what a player
+# would otherwise guess wrong.
 CONTROL_ROWS = [
-    (['mouse_left'], 'pick a seed; tap soil by Mirel to sow or harvest'),
-    (['mouse_right'], 'put the selected seed back'),
-    (['\u2190', '\u2191', '\u2192', '\u2193'], 'walk to the west, north, east or south corner'),
-    (['W'], 'call the rain on Mirel\'s corner'),
-    (['H'], 'harvest Mirel\'s corner'),
-    (['1', '2', '3', '4'], 'pumpkin, starfruit, mangosteen, dragonfruit seeds'),
-    (['Esc'], 'pause, or go back'),
-    (['F3'], 'show the frame rate'),
+    (['mouse_left'], 'pick a seed; click the soil by Mirel to sow it', 'or a ripe plant there to harvest it'),
+    (['mouse_right'], 'put the picked seed back', None),
+    (['\u2190', '\u2191', '\u2192', '\u2193'], 'walk to the west, north, east or south corner', 'only to a corner next to Mirel'),
+    (['W'], 'call the rain on Mirel\'s corner', None),
+    (['H'], 'cast the harvest spell', 'it harvests nothing: click the ripe plants'),
+    (['1', '2', '3', '4'], 'pumpkin, starfruit, mangosteen, dragonfruit seed', 'the same key again puts the seed back'),
+    (['Esc'], 'pause, or go back', None),
 ]
 
 
 @picture('menus/controls.png', 'menus', scale=sprite_scale(860), position=(0, 0.02),
-         note='"menu_controls" panel: the key chart (keys as bound in the contract: arrows, W, H, 1-4, esc, mouse); '
+         note='"menu_controls" panel: the key chart (keys as the game binds them: arrows, W, H, 1-4, esc, mouse); '
               'room at the bottom for "controls_menu_back_button" at (0, -0.33)')
 def controls():
     w, h = 1240, 860
     doc = Doc(w, h)
     doc.add(panel(doc, w, h, 'Controls'))
-    y = 180
-    for keys, what in CONTROL_ROWS:
+    y = 178
+    for keys, what, more in CONTROL_ROWS:
         x = 90
         for k in keys:
             if k.startswith('mouse'):
@@ -181,8 +182,13 @@ def controls():
                 art, kw = keycap(x, y, k)
                 doc.add(art)
                 x += kw + 10
-        doc.add(text(400, y + 38, what, 29, fill=P.INK, family='DejaVu Serif', weight='normal', anchor='start'))
-        y += 68
+        if more:
+            doc.add(text(400, y + 24, what, 28, fill=P.INK, family='DejaVu Serif', weight='normal', anchor='start'))
+            doc.add(text(400, y + 56, more, 24, fill=P.OUTLINE_SOFT, family='DejaVu Serif', weight='normal', anchor='start',
+                         style_='italic'))
+        else:
+            doc.add(text(400, y + 38, what, 28, fill=P.INK, family='DejaVu Serif', weight='normal', anchor='start'))
+        y += 78
     return doc
 
 
@@ -281,6 +287,10 @@ for _kind, _key, _what, _x, _cap in ACHIEVEMENTS[:4]:
     picture('stickers/%s.png' % _kind, 'stickers', scale={'x': 0.1, 'y': 0.1},
             note='achievement "%s" sticker in the garden (%s)' % (_key, _what))(_garden_sticker)
 
+# The ending's panel is drawn for 1080 px per unit and shown smaller, so that it and
+# its stickers fit a 4:3 screen; everything placed on it shrinks with it.
+END_SHRINK = 0.888
+
 for _kind, _key, _what, _x, _cap in ACHIEVEMENTS:
     def _end_sticker(_kind=_kind):
         s = 216
@@ -288,14 +298,17 @@ for _kind, _key, _what, _x, _cap in ACHIEVEMENTS:
         doc.defs.append(GREY)
         sheet(doc, [sticker(_kind, s, True), sticker(_kind, s, False)], s, s, 2)
         return doc
-    picture('stickers/end_%s.png' % _kind, 'stickers', frames=2, columns=2, scale=0.2, position=(_x, 0.02),
+    picture('stickers/end_%s.png' % _kind, 'stickers', frames=2, columns=2, scale=round(0.2 * END_SHRINK, 4),
+            position=(round(_x * END_SHRINK, 4), round(0.02 * END_SHRINK, 4)),
             note='"%s_sticker" on the ending screen: frame 0 earned, frame 1 not (achievement "%s"); no animation '
                  'component' % (_kind, _key))(_end_sticker)
 
 
-@picture('menus/end_panel.png', 'menus', scale=sprite_scale(900), position=(0, 0),
-         note='"menu_end" panel; the five sticker slots at y 0.02, x -0.48, -0.24, 0, 0.24, 0.48 (pumpkin, '
-              'dragonfruit, starfruit, mangosteen, zidedid); "end_menu_return" at (0, -0.30)')
+@picture('menus/end_panel.png', 'menus', scale={'x': round(900 / PX * END_SHRINK, 4), 'y': round(900 / PX * END_SHRINK, 4)},
+         position=(0, 0),
+         note='"menu_end" panel, shown at %s of its drawn size: the five sticker slots at y 0.02, x -0.48, -0.24, 0, '
+              '0.24, 0.48 (pumpkin, dragonfruit, starfruit, mangosteen, zidedid) and "end_menu_return" at (0, -0.30) '
+              'shrink with it' % END_SHRINK)
 def end_panel():
     w, h = 1420, 900
     doc = Doc(w, h)
@@ -309,7 +322,8 @@ def end_panel():
     return doc
 
 
-picture('menus/return.png', 'menus', scale=sprite_scale(100), position=(0, -0.30), hover=True,
+picture('menus/return.png', 'menus', scale={'x': round(100 / PX * END_SHRINK, 4), 'y': round(100 / PX * END_SHRINK, 4)},
+        position=(0, round(-0.30 * END_SHRINK, 4)), hover=True,
         note='"end_menu_return"')(lambda hover: label_button(440, 100, 'Back to title', hover, size=42))
-picture('credits/skip.png', 'credits', scale=sprite_scale(90), position=(0.72, -0.42), hover=True,
+picture('credits/skip.png', 'credits', scale=sprite_scale(90), position=(0.45, -0.42), hover=True,
         note='"credits_skip_button" (esc)')(lambda hover: label_button(240, 90, 'Skip', hover, size=40))

@@ -12,6 +12,10 @@ from .svg import (Doc, path, circle, ellipse, rect, g, text, sheet, smooth_d, po
                   cloud_circles, fluffy)
 
 
+# Backdrops reach past a 21:9 screen (2560 x 1080 shows |x| <= 1.185): 2.44 units wide.
+WIDE = 2640
+
+
 def vignette(doc, w, h, colour, strength=0.35):
     return rect(0, 0, w, h, 0, fill=doc.radial([(0.55, colour, 0), (1, colour, strength)], r=0.75), stroke=None)
 
@@ -19,14 +23,14 @@ def vignette(doc, w, h, colour, strength=0.35):
 # ----- splash -----------------------------------------------------------------------------
 
 @picture('splash/backdrop.png', 'splash', scale={'x': 1.1, 'y': 1.1}, position=(0, 0), depth=0,
-         note='"splash_backdrop": opaque 16:9, covers layers 1-4 while the logos show')
+         note='"splash_backdrop": opaque, 2.44 wide (past 21:9), covers layers 1-4 while the logos show')
 def splash_backdrop():
-    w, h = 2112, 1188
+    w, h = WIDE, 1188
     doc = Doc(w, h)
     doc.add(rect(0, 0, w, h, 0, fill=doc.linear([(0, '#fff6e2'), (1, '#f6e0bb')]), stroke=None))
     doc.add(vignette(doc, w, h, '#d8b07a', 0.45))
     rnd = random.Random(2)
-    for i in range(40):
+    for i in range(50):
         x, y = rnd.uniform(0, w), rnd.uniform(0, h)
         doc.add(icons.leaf(x, y, rnd.uniform(14, 26), rnd.uniform(5, 8), rnd.uniform(0, 360), fill='#ead2a4', sw=0, vein=False))
     return doc
@@ -136,20 +140,23 @@ def loading_cloud():
 
 @picture('loading/sky_upper.png', 'loading', scale={'x': 1.1, 'y': 1.1}, position=(0, 1.0),
          note='"loading_sky_art": high wisps and early stars over the environment sky, seen while the camera rests '
-              'at (0, 1); transparent, fading out at its lower edge')
+              'at (0, 1); transparent, fading out at its lower edge; 2.44 wide (past 21:9)')
 def sky_upper():
-    w, h = 2112, 1188
+    w, h = WIDE, 1188
     doc = Doc(w, h)
     doc.add(rect(0, 0, w, h, 0, fill=doc.linear([(0, '#2f5fa8', 0.85), (0.55, '#4f8fcf', 0.35), (1, '#8fc9ea', 0)]), stroke=None))
     rnd = random.Random(11)
-    for i in range(70):
+    for i in range(88):
         x, y = rnd.uniform(0, w), rnd.uniform(0, h * 0.45)
         r = rnd.uniform(2, 5)
         doc.add(circle(x, y, r, fill=P.STAR_LIGHT, stroke=None, opacity=rnd.uniform(0.4, 0.9)))
     for i in range(5):
         x, y = rnd.uniform(0, w), rnd.uniform(40, h * 0.4)
         doc.add(icons.sparkle_shape(x, y, rnd.uniform(10, 18), fill=P.WHITE, stroke=None))
-    for i, (x, y, s) in enumerate(((300, 520, 1.0), (1500, 420, 1.3), (900, 760, 0.9), (1900, 700, 0.8), (120, 860, 0.7))):
+    spots = ((300, 520, 1.0), (1500, 420, 1.3), (900, 760, 0.9), (1900, 700, 0.8), (120, 860, 0.7), (-150, 560, 0.9),
+             (2250, 520, 1.0), (2380, 860, 0.8))
+    for i, (x, y, s) in enumerate(spots):
+        x += (w - 2112) / 2
         circles = cloud_circles(x, y, 360 * s, 120 * s, seed=20 + i)
         doc.add(fluffy(circles, P.CLOUD, stroke='#b9c7e2', sw=3, opacity=0.85))
     return doc
@@ -157,7 +164,7 @@ def sky_upper():
 
 # ----- environment -----------------------------------------------------------------------------
 
-SKY_W, SKY_H = 2112, 2376  # 16:9 wide x 2 high, drawn at scale 2.2 around (0, 0.5)
+SKY_W, SKY_H = WIDE, 2376  # 2.44 wide (past 21:9) x 2.2 high, drawn at scale 2.2 around (0, 0.5)
 
 
 def sky_y(y):
@@ -170,7 +177,7 @@ def sky_x(x):
 
 
 @picture('environment/sky.png', 'environment', scale={'x': 2.2, 'y': 2.2}, position=(0, 0.5), depth=0,
-         note='"sky": the day sky, 16:9 wide x 2 high; at (0, 0.5) and scale 2.2 it covers camera offsets 0 to 1 '
+         note='"sky": the day sky, 2.44 wide (past 21:9) x 2.2 high; at (0, 0.5) and scale 2.2 it covers camera offsets 0 to 1 '
               '(warm haze low down, deep blue high up, a soft sun top left of the garden view)')
 def sky():
     doc = Doc(SKY_W, SKY_H)
@@ -191,13 +198,13 @@ def night_sky():
     stops = [(0, '#0b1030'), (0.45, '#151c4e'), ((1.6 - 0.0) / 2.2, '#2a2f6e'), (1, '#4a3f82')]
     doc.add(rect(0, 0, SKY_W, SKY_H, 0, fill=doc.linear(stops), stroke=None))
     rnd = random.Random(13)
-    for i in range(420):
+    for i in range(525):
         x, y = rnd.uniform(0, SKY_W), rnd.uniform(0, SKY_H) ** 1.0
         if rnd.random() < (y / SKY_H) * 0.7:
             continue
         r = rnd.choice([1.6, 2.0, 2.4, 3.0, 3.6])
         doc.add(circle(x, y, r, fill=rnd.choice(['#fff8e0', '#ffe9a8', '#dfe6ff']), stroke=None, opacity=rnd.uniform(0.5, 1)))
-    for i in range(16):
+    for i in range(20):
         x, y = rnd.uniform(0, SKY_W), rnd.uniform(0, SKY_H * 0.7)
         doc.add(icons.sparkle_shape(x, y, rnd.uniform(8, 15), fill='#fff8e0', stroke=None))
     mx, my = sky_x(0.56), sky_y(0.36)
@@ -214,7 +221,8 @@ def clouds():
     doc = Doc(SKY_W, SKY_H)
     rnd = random.Random(17)
     spots = [(-0.70, 0.40, 0.9), (0.25, 0.44, 0.7), (0.75, 0.30, 0.6), (-0.15, -0.50, 1.1), (0.62, -0.44, 0.9),
-             (-0.78, -0.40, 0.8), (-0.45, 0.80, 1.0), (0.40, 0.95, 1.2), (-0.10, 1.25, 0.8), (0.80, 1.35, 0.9), (-0.80, 1.10, 0.7)]
+             (-0.78, -0.40, 0.8), (-0.45, 0.80, 1.0), (0.40, 0.95, 1.2), (-0.10, 1.25, 0.8), (0.80, 1.35, 0.9), (-0.80, 1.10, 0.7),
+             (-1.08, 0.22, 0.8), (1.06, 0.40, 0.7), (1.10, -0.28, 0.9), (-1.10, 0.95, 0.8), (1.05, 1.15, 0.9)]
     for i, (x, y, s) in enumerate(spots):
         for dx in (-SKY_W, 0, SKY_W):
             cx, cy = sky_x(x) + dx, sky_y(y)
@@ -229,7 +237,7 @@ def clouds():
 
 # ----- intro mountains ----------------------------------------------------------------------------------
 
-MW = 2376
+MW = WIDE
 
 
 def ridge(rnd, w, base, peaks, height, jag=0.2):
@@ -244,13 +252,13 @@ def ridge(rnd, w, base, peaks, height, jag=0.2):
 
 
 @picture('intro/mountains_far.png', 'intro', scale={'x': 0.6, 'y': 0.6}, position=(0, -0.22),
-         note='"mountains_far" (p 0.4): hazy snow-capped range, 2.2 world units wide; transparent above the ridge')
+         note='"mountains_far" (p 0.4): hazy snow-capped range, 2.44 world units wide; transparent above the ridge')
 def mountains_far():
     h = 648
     doc = Doc(MW, h)
     rnd = random.Random(21)
     pts = [(0, h)]
-    n = 9
+    n = 11
     for i in range(n * 2 + 1):
         x = MW * i / (n * 2)
         y = (70 + rnd.uniform(0, 90)) if i % 2 else (250 + rnd.uniform(0, 120))
@@ -265,22 +273,22 @@ def mountains_far():
 
 
 @picture('intro/mountains_near.png', 'intro', scale={'x': 0.5, 'y': 0.5}, position=(0, -0.26),
-         note='"mountains_near" (p 0.7): rolling green hills with little trees, 2.2 world units wide')
+         note='"mountains_near" (p 0.7): rolling green hills with little trees, 2.44 world units wide')
 def mountains_near():
     h = 540
     doc = Doc(MW, h)
     rnd = random.Random(23)
     for layer, (base, amp, col, seed) in enumerate(((200, 80, '#8fbf72', 1), (300, 70, '#76ad5c', 2))):
         pts = [(0, h)]
-        for i in range(13):
-            x = MW * i / 12
+        for i in range(15):
+            x = MW * i / 14
             pts.append((x, base - amp * (0.5 + 0.5 * math.sin(i * 1.7 + seed)) + rnd.uniform(-10, 10)))
         pts.append((MW, h))
         doc.add(path(smooth_d(pts, tension=0.8), fill=col, sw=5))
-        for i in range(14):
+        for i in range(16):
             x = rnd.uniform(40, MW - 40)
             # the hill's height there, roughly
-            yy = base - amp * (0.5 + 0.5 * math.sin(x / MW * 12 * 1.7 + seed)) + 40 + rnd.uniform(0, 60)
+            yy = base - amp * (0.5 + 0.5 * math.sin(x / MW * 14 * 1.7 + seed)) + 40 + rnd.uniform(0, 60)
             s = rnd.uniform(0.7, 1.1) * (0.8 + 0.3 * layer)
             doc.add(path('M%s %s l0 %s' % (f(x), f(yy), f(-30 * s)), stroke=P.WOOD_DARK, sw=6))
             doc.add(path(poly_d([(x - 26 * s, yy - 24 * s), (x, yy - 100 * s), (x + 26 * s, yy - 24 * s)]), fill=P.LEAF_DARK if layer else '#5f9a52', sw=4))
@@ -289,7 +297,7 @@ def mountains_near():
 
 # ----- title --------------------------------------------------------------------------------------------------
 
-@picture('title/logo.png', 'title', scale={'x': 0.5, 'y': 0.5}, position=(0, 0.2),
+@picture('title/logo.png', 'title', scale={'x': 0.47, 'y': 0.47}, position=(0, 0.2),
          note='"title_logo": the game\'s name')
 def title_logo():
     w, h = 1300, 540
@@ -390,13 +398,14 @@ def letter():
 # ----- credits ---------------------------------------------------------------------------------------------------
 
 @picture('credits/backdrop.png', 'credits', scale={'x': 1.1, 'y': 1.1}, position=(0, 0), depth=0,
-         note='"credits_backdrop": opaque 16:9 night-blue backdrop under the rolling text')
+         note='"credits_backdrop": opaque night-blue backdrop under the rolling text, 2.44 wide (past 21:9); also '
+              '"letter_backdrop" under Lola\'s letter')
 def credits_backdrop():
-    w, h = 2112, 1188
+    w, h = WIDE, 1188
     doc = Doc(w, h)
     doc.add(rect(0, 0, w, h, 0, fill=doc.linear([(0, '#141a44'), (1, '#3a3478')]), stroke=None))
     rnd = random.Random(31)
-    for i in range(160):
+    for i in range(200):
         doc.add(circle(rnd.uniform(0, w), rnd.uniform(0, h), rnd.choice([1.5, 2, 2.5, 3]), fill='#fff6dc', stroke=None, opacity=rnd.uniform(0.3, 0.9)))
     for x in range(-100, w + 200, 260):
         circles = cloud_circles(x, h - 60, 420, 150, seed=x)

@@ -1,6 +1,10 @@
 """Buttons (each with its hover picture), the pointer's eight frames, the garden's
-interface (seed packets, inventory panel, spell and arrow buttons, gem), the debug
-buttons, the storybook digits and the black overlay."""
+interface (seed packets, inventory panel, spell and arrow buttons, gem, the counters'
+dark plates, the tutorial's note), the debug buttons, the storybook digits and the
+black overlay.
+
+The garden's interface keeps within |x| <= 0.59, |y| <= 0.49, what 5:4 and 4:3 screens
+show: a column of controls right of the grid, the inventory along the bottom."""
 import math
 
 from . import palette as P
@@ -143,26 +147,28 @@ for _name, _label, _y in (('start', 'Start', -0.10), ('credits', 'Credits', -0.2
     picture('title/%s.png' % _name, 'title', scale=sprite_scale(120), position=(0, _y), hover=True,
             note='title button (menu_title_ui)')(lambda hover, _label=_label: label_button(432, 120, _label, hover, size=54))
 
-picture('letter/continue.png', 'letter', scale=sprite_scale(110), position=(0.56, -0.40), hover=True,
-        note='"letter_continue_button"')(lambda hover: label_button(380, 110, 'Continue', hover, size=46))
+picture('letter/continue.png', 'letter', scale=sprite_scale(110), position=(0.15, -0.30), hover=True,
+        note='"letter_continue_button": on the letter, under the signature')(lambda hover: label_button(380, 110, 'Continue', hover, size=46))
 
 
 # ----- garden interface --------------------------------------------------------------------
 
-picture('ui/pause.png', 'garden_ui', scale=sprite_scale(108), position=(0.82, 0.43), hover=True,
+picture('ui/pause.png', 'garden_ui', scale=sprite_scale(108), position=(0.52, 0.40), hover=True,
         note='"pause_button" (esc)')(lambda hover: round_button(108, hover, pause_icon))
-picture('ui/water.png', 'garden_ui', scale=sprite_scale(150), position=(0.58, -0.39), hover=True,
+picture('ui/water.png', 'garden_ui', scale={'x': 0.12, 'y': 0.12}, position=(0.395, -0.395), hover=True,
         note='"water_button" (W): casts the rain spell')(lambda hover: round_button(150, hover, rain_icon))
-picture('ui/harvest.png', 'garden_ui', scale=sprite_scale(150), position=(0.76, -0.39), hover=True,
+picture('ui/harvest.png', 'garden_ui', scale={'x': 0.12, 'y': 0.12}, position=(0.52, -0.395), hover=True,
         note='"harvest_button" (H)')(lambda hover: round_button(150, hover, harvest_icon))
-for _d, _pos in (('n', (0.76, -0.10)), ('e', (0.83, -0.17)), ('s', (0.76, -0.24)), ('w', (0.69, -0.17))):
+for _d, _pos in (('n', (0.47, -0.09)), ('e', (0.54, -0.16)), ('s', (0.47, -0.23)), ('w', (0.40, -0.16))):
     picture('ui/arrow_%s.png' % _d, 'garden_ui', scale=sprite_scale(96), position=_pos, hover=True,
             note='corner button "go_%s" (arrow key)' % {'n': 'north', 'e': 'east', 's': 'south', 'w': 'west'}[_d])(
         lambda hover, _d=_d: round_button(96, hover, arrow_icon(_d)))
-picture('ui/drop.png', 'garden_ui', scale=sprite_scale(84), position=(0.38, -0.40), hover=True,
+picture('ui/drop.png', 'garden_ui', scale=sprite_scale(84), position=(0.295, -0.395), hover=True,
         note='"drop_held_item" (optional)')(lambda hover: round_button(84, hover, drop_icon))
 
-SEED_X = {'pumpkin': -0.21, 'starfruit': -0.07, 'mangosteen': 0.07, 'dragonfruit': 0.21}
+INVENTORY = (-0.08, -0.395)
+SEED_X = {k: round(INVENTORY[0] + x, 4) for k, x in
+          (('pumpkin', -0.21), ('starfruit', -0.07), ('mangosteen', 0.07), ('dragonfruit', 0.21))}
 PACKET = {'pumpkin': '#f6c48a', 'starfruit': '#f7e38a', 'mangosteen': '#d8b2cf', 'dragonfruit': '#f6b0c8'}
 
 
@@ -191,13 +197,14 @@ def seed_packet(kind, hover, size=140):
 
 
 for _k in ('pumpkin', 'starfruit', 'mangosteen', 'dragonfruit'):
-    picture('ui/seed_%s.png' % _k, 'garden_ui', scale=sprite_scale(140), position=(SEED_X[_k], -0.40), hover=True,
+    picture('ui/seed_%s.png' % _k, 'garden_ui', scale=sprite_scale(140), position=(SEED_X[_k], INVENTORY[1] + 0.01), hover=True,
             note='"%s_plant_inventory_button", a child of "inventory"' % _k)(lambda hover, _k=_k: seed_packet(_k, hover))
 
 
-@picture('ui/inventory_panel.png', 'garden_ui', scale=sprite_scale(200), position=(0, -0.40),
-         note='"inventory": the seed packets sit at x -0.21, -0.07, 0.07, 0.21; room for two digits under the right '
-              'corner of each packet (y about -0.45)')
+@picture('ui/inventory_panel.png', 'garden_ui', scale=sprite_scale(200), position=INVENTORY,
+         note='"inventory": the seed packets sit 0.01 above it at -0.21, -0.07, 0.07, 0.21 from its middle; each '
+              'count (two digits on a "ui/count_badge.png") at the lower right corner of its packet. Its opaque board '
+              'hides "tutorial_hint" whenever the inventory shows')
 def inventory_panel():
     w, h = 720, 200
     doc = Doc(w, h)
@@ -214,7 +221,8 @@ def inventory_panel():
     return doc
 
 
-@picture('ui/gem.png', 'garden_ui', scale=sprite_scale(72), position=(0.47, 0.43), note='icon beside the "total_gems" counter')
+@picture('ui/gem.png', 'garden_ui', scale=sprite_scale(72), position=(0.255, 0.40),
+         note='icon beside the "total_gems" counter, on "ui/gem_plate.png"')
 def gem_icon():
     doc = Doc(72, 72)
     doc.add(icons.gem(36, 38, 60, sw=3))
@@ -222,9 +230,58 @@ def gem_icon():
     return doc
 
 
-@picture('ui/black.png', 'overlay', scale={'x': 1.2, 'y': 1.2}, position=(0, 0), note='"overlay_solid": 16:9 black')
+@picture('ui/black.png', 'overlay', scale={'x': 1.4, 'y': 1.2}, position=(0, 0),
+         note='"overlay_solid": flat black, stretched past 21:9 by its scale')
 def black():
     return Doc(192, 108, background='#000000')
+
+
+# ----- the counters' plates and the tutorial's note -------------------------------------------
+
+def plate(doc, w, h):
+    """A dark, rounded plate: the storybook digits' cream reads on it over day clouds and night sky alike."""
+    r = h * 0.42
+    return (rect(3, 5, w - 6, h - 7, r, fill=P.OUTLINE, stroke=None, opacity=0.35) +
+            rect(3, 3, w - 6, h - 7, r, fill=doc.linear([(0, '#4a3446'), (1, '#2c1f2e')]), stroke='#f3d9a6', sw=2.5, opacity=0.88))
+
+
+@picture('ui/gem_plate.png', 'garden_ui', scale=sprite_scale(84), position=(0.33, 0.40), depth=-1,
+         note='behind "gem_icon" (at its left) and the four "gems_count" digits (x 0.307 to 0.409, scale 0.046)')
+def gem_plate():
+    doc = Doc(252, 84)
+    doc.add(plate(doc, 252, 84))
+    return doc
+
+
+@picture('ui/count_badge.png', 'garden_ui', scale=sprite_scale(54), depth=2,
+         note='behind the two digits of each seed count, at the lower right corner of its packet')
+def count_badge():
+    doc = Doc(78, 54)
+    doc.add(plate(doc, 78, 54))
+    return doc
+
+
+HINT = ['Your first pumpkin grows by Mirel,', 'in the dark, wet soil. Click it when it is',
+        'ripe. A harvest brings the rain button;', 'three harvests bring your seed bag.']
+
+
+@picture('ui/tutorial_hint.png', 'garden_ui', scale=sprite_scale(162), position=INVENTORY, depth=-1,
+         note='"tutorial_hint": the tutorial\'s first step, under the inventory panel, which covers it whenever it shows '
+              '(the tutorial hides the inventory until the third harvest)')
+def tutorial_hint():
+    w, h = 648, 162
+    doc = Doc(w, h)
+    doc.add(rect(8, 10, w - 16, h - 16, 22, fill=P.WOOD_DARK, stroke=None, opacity=0.3))
+    doc.add(rect(6, 6, w - 12, h - 16, 22, fill=doc.linear([(0, '#fff6e2'), (1, P.PAPER_DARK)]), stroke=P.OUTLINE_SOFT, sw=3))
+    # a sprout on wet soil, as the first pumpkin shows
+    doc.add(ellipse(62, 112, 40, 14, fill=P.SOIL_DRY_DARK, sw=3))
+    doc.add(path('M62 110 L62 74', stroke=P.STEM, sw=6))
+    doc.add(icons.leaf(62, 78, 34, 12, -150, sw=3), icons.leaf(62, 78, 32, 11, -30, fill=P.LEAF_LIGHT, sw=3))
+    doc.add(icons.sparkle_shape(100, 50, 11, fill=P.GOLD_LIGHT, stroke=P.OUTLINE, sw=2))
+    for i, line in enumerate(HINT):
+        doc.add(text(122, 42 + 30 * i, line, 23, fill=P.INK, family='DejaVu Serif', weight='bold' if i == 0 else 'normal',
+                     anchor='start'))
+    return doc
 
 
 # ----- debug buttons ------------------------------------------------------------------------
@@ -244,8 +301,10 @@ def debug_button(label, hover, w=260, h=60):
     return doc
 
 
+# Two columns of five over the garden's upper left (debug mode only), below the editor's menu bar.
 for _i, (_action, _label) in enumerate(DEBUG):
-    picture('ui/debug/%s.png' % _action, 'debug', scale=sprite_scale(60), position=(-0.74, 0.30 - 0.065 * _i), hover=True,
+    picture('ui/debug/%s.png' % _action, 'debug', scale={'x': 0.042, 'y': 0.042},
+            position=((-0.49, -0.30)[_i // 5], round(0.41 - 0.048 * (_i % 5), 3)), hover=True,
             note='debug button, action "%s"; child of "debug_group"' % _action)(
         lambda hover, _label=_label: debug_button(_label, hover))
 
@@ -253,8 +312,8 @@ for _i, (_action, _label) in enumerate(DEBUG):
 # ----- digits -------------------------------------------------------------------------------
 
 @picture('ui/digits.png', 'garden_ui', frames=12, columns=12, scale=scale_of(64),
-         note='optional storybook glyphs in the same frame order as engine/digits.png (0-9, "-", blank); '
-              'to use them, give the text system a font entry for "ui/digits.png"')
+         note='storybook glyphs in the same frame order as engine/digits.png (0-9, "-", blank): the garden\'s '
+              'counters, through the text system\'s font entry for "ui/digits.png"')
 def digits():
     fw, fh = 48, 64
     doc = Doc(fw * 12, fh)
