@@ -172,10 +172,12 @@ def quit_from_title(t):
 
 # What the garden's screenshots compare with the data: the pictures a player needs.
 GARDEN_OBJECTS = ["pause_button", "inventory"]
+GEMS = ["gems_count_0", "gems_count_1", "gems_count_2", "gems_count_3"]
 
 
 def playthrough(layout):
     t = Timeline(places(layout))
+    prices = {name: layout.archetypes[name + "_plant"]["sell_price"] for name in ("pumpkin", "mangosteen")}
     t.shot("title", "on_arrive_title", 0.3, probes="title")
     enter_garden(t)
     skip_tutorial(t)
@@ -186,7 +188,7 @@ def playthrough(layout):
     t.wait(1.5).step("water")
     t.tap("W")
     t.wait(3.0).step("grow")
-    t.shot("garden", "on_plant_grow", 0.2, probes="garden", debug=True)
+    t.shot("garden", "on_plant_grow", 0.2, probes="garden", drawn=GARDEN_OBJECTS, debug=True)
     # Fast-forward: each second of tab is 100 game seconds.
     t.press("tab")
     t.wait(0.8)
@@ -206,6 +208,11 @@ def playthrough(layout):
     t.wait(0.5)
     t.click("debug_harvest_button")
     t.wait(3.0).step("special")
+    # Four pumpkins harvested: the gem counter shows two different digits, and stands
+    # still until the mangosteens are harvested: read at dusk, then at night.
+    pumpkins = 4 * prices["pumpkin"]
+    t.shot("gems", "on_debug_mangosteen_button", 0.0, counter=GEMS, value=pumpkins, phase="sunset", debug=True)
+    t.shot("night", "on_evening", 0.0, counter=GEMS, value=pumpkins, phase="night", debug=True)
     # The mangosteen corners: sown and watered by the cheat, grown, kept wet, harvested.
     t.click("debug_mangosteen_button")
     t.wait(2.0)
@@ -235,6 +242,8 @@ def playthrough(layout):
     t.tap("esc")
     t.wait(3.0).step("resume")
     t.click("pause_menu_resume_button")
+    # The four mangosteens sold too, read in the next daylight (the days run out below).
+    t.shot("day", "on_daylight", 0.0, counter=GEMS, value=pumpkins + 4 * prices["mangosteen"], phase="day", debug=True)
     t.wait(3.0).step("ending")
     # The days run out: what is left of the twelve cycles (840 game seconds in all)
     # passes in a few seconds of tab.
