@@ -208,8 +208,9 @@ def playthrough(layout):
     t.wait(0.5)
     t.click("debug_harvest_button")
     t.wait(3.0).step("special")
-    # Four pumpkins harvested: the gem counter shows two different digits, and stands
-    # still until the mangosteens are harvested: read at dusk, then at night.
+    # Four pumpkins harvested (the one sown, the tutorial's three): the gem counter shows
+    # two different digits, and stands still until the mangosteens are harvested: read
+    # at dusk, then at night.
     pumpkins = 4 * prices["pumpkin"]
     t.shot("gems", "on_debug_mangosteen_button", 0.0, counter=GEMS, value=pumpkins, phase="sunset", debug=True)
     t.shot("night", "on_evening", 0.0, counter=GEMS, value=pumpkins, phase="night", debug=True)
