@@ -124,6 +124,15 @@ std::function<Parts(const GameRun&)> says(std::string text) {
 
 const std::string pumpkin = "game/archetypes/component/pumpkin_plant_archetype.json";
 
+// A modder's wave script put in place of the shipped flame script, whose wave is bound
+// to the sowing so that the session fires it.
+std::function<void(const GameRun&)> hostile_script(std::string text) {
+  return [text](const GameRun& run) {
+    write(run.data() / "engine/lua/dragonfruit_flame.lua", text);
+    set_json(run.data() / "engine/systems/particle.json", "/data/events/seed_plant", "\"flame\"");
+  };
+}
+
 const std::vector<DamagedFile>& damaged_files() {
   static const std::vector<DamagedFile> table = {
       {"an untouched copy, on a first run", "(none)", [](const GameRun&) {},
@@ -235,6 +244,23 @@ const std::vector<DamagedFile>& damaged_files() {
                       " (at byte 300)"};
        },
        false, false},
+      // A hostile script stops its own wave; the game goes on to water the corner.
+      {"a script that swallows its budget", "data/engine/lua/dragonfruit_flame.lua",
+       hostile_script("while true do pcall(function() while true do end end) end"),
+       says("<particle> dragonfruit_flame: stopped after 2000000 instructions for one particle (the budget of a "
+            "run); the script is set aside until its text changes and the Lua scripts are reloaded"),
+       true, true, played},
+      {"a script with an endless finalizer", "data/engine/lua/dragonfruit_flame.lua",
+       hostile_script("setmetatable({}, {__gc = function() while true do end end})"),
+       says("<particle> dragonfruit_flame: [string \"setmetatable({}, {__gc = function() while tru...\"]:1: wave "
+            "scripts cannot set finalizers (__gc)"),
+       true, true, played},
+      {"a script that looks for files", "data/engine/lua/dragonfruit_flame.lua",
+       hostile_script("particle.lifespan = package.searchpath('passwd', '/etc/?') and 1 or 0"),
+       [](const GameRun&) {
+         return Parts{"<particle> dragonfruit_flame: ", "attempt to index a nil value (global 'package')"};
+       },
+       true, true, played},
       {"a settings value that is no number", "persistent.json",
        [](const GameRun& run) { write(run.settings(), R"({"CVAS_volume_music":"\"loud\""})"); },
        [](const GameRun& run) {
