@@ -11,7 +11,7 @@ folder="$root/build-fuzz"
 
 CC=clang-16 CXX=clang++-16 cmake -S "$root" -B "$folder" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCORVALE_FUZZ=ON -DCORVALE_BUILD_TESTS=OFF -DCORVALE_BUILD_BENCHMARKS=OFF >/dev/null
-cmake --build "$folder" --parallel "$(nproc)" --target json_fuzz input_log_fuzz object_entry_fuzz
+cmake --build "$folder" --parallel "$(nproc)" --target json_fuzz input_log_fuzz object_entry_fuzz lua_wave_fuzz sound_fuzz
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -21,15 +21,32 @@ seeds() {  # target -> the folder of its seed files
   case "$kind" in
     json) find "$root/data" "$root/tests/fixtures" -type f \( -name '*.json' -o -name '*.jsonc' \) ;;
     input_log) find "$root/tests/fixtures" -type f \( -name '*.log' -o -name '*.txt' \) ;;
-  esac | while read -r file; do cp "$file" "$out/$(echo "$file" | md5sum | cut -c1-16)"; done
+    lua) find "$root/data" "$root/tests/fixtures" -type f -name '*.lua' ;;
+    sound) find "$root/sound" "$root/tests/fixtures/audio" -type f \( -name '*.json' -o -name '*.wav' \) -size -64k ;;
+  esac | while read -r file; do
+    # The Lua and sound targets read their first byte as the mode: odd takes the bytes
+    # as they are (a script, a sound file), even (banks) takes them as a text.
+    case "$kind" in
+      lua) { printf '\001\003'; cat "$file"; } ;;
+      sound) if [[ $file == *.wav ]]; then { printf '\001'; cat "$file"; }; else { printf '\000'; cat "$file"; }; fi ;;
+      *) cat "$file" ;;
+    esac >"$out/$(echo "$file" | md5sum | cut -c1-16)"
+  done
   # A few records of each kind, so the parser's seeds never come out empty.
   if [ "$kind" = input_log ]; then
     printf 'F0 0.016\nB4 0\nA1 0.25 -0.5\nW10 20 1600 900\nF1 1e-07\n' > "$out/records"
+  fi
+  # Pieces of hostile scripts: a caught endless loop, and a handler that loops.
+  if [ "$kind" = lua ]; then
+    printf '\000\002\000\002\000\001\003\001' > "$out/caught_loop"
+    printf '\000\001\004\006\005\000\001\001\003' > "$out/looping_handler"
   fi
   echo "$out"
 }
 json_seeds=$(seeds json)
 log_seeds=$(seeds input_log)
+lua_seeds=$(seeds lua)
+sound_seeds=$(seeds sound)
 
 # Readable stacks in crash reports, when a symbolizer is installed.
 for symbolizer in /usr/lib/llvm-16/bin/llvm-symbolizer "$(command -v llvm-symbolizer || true)"; do
@@ -56,4 +73,6 @@ run() {  # target seeds
 run json_fuzz "$json_seeds"
 run input_log_fuzz "$log_seeds"
 run object_entry_fuzz "$json_seeds"
+run lua_wave_fuzz "$lua_seeds"
+run sound_fuzz "$sound_seeds"
 exit $status

@@ -2,7 +2,31 @@
 
 #include "utility/filesystem.hpp"
 
+#include <map>
+#include <utility>
+
 namespace Corvale::loading {
+
+namespace {
+
+// Main thread only, like the loading.
+std::map<std::pair<std::string, std::string>, std::string>& sources() {
+  static std::map<std::pair<std::string, std::string>, std::string> files;
+  return files;
+}
+
+}  // namespace
+
+void note_source(const Object& object, const std::string& path) {
+  sources()[{object.category(), object.name}] = path;
+}
+
+std::string source_of(std::string_view category, std::string_view name) {
+  auto found = sources().find({std::string(category), std::string(name)});
+  return found == sources().end() ? std::string("(no file)") : found->second;
+}
+
+void forget_sources() { sources().clear(); }
 
 std::string string_member(const json::Value& object, std::string_view key) {
   const json::Value* value = json::find(object, key);

@@ -28,6 +28,13 @@ std::shared_ptr<T> load_inline_entry(const json::Value& entry, const std::string
 
 // Why an entry made nothing, for the log.
 std::string describe_entry(const json::Value& entry);
+
+// Which data file each loaded object came from, by its category and name, so that the
+// checks made once everything is loaded can name the file. The loading forgets them
+// when it starts again; "(no file)" stands for an object no file made.
+void note_source(const Object& object, const std::string& path);
+std::string source_of(std::string_view category, std::string_view name);
+void forget_sources();
 json::Document read_data_file(const std::string& path);
 // Reads one of the two data files (the engine's or the game's), by its path as
 // configured. Anything but an object is said: a path the configuration does not give,
@@ -46,6 +53,7 @@ std::shared_ptr<T> load_object_file(const std::string& path, const std::string& 
     return nullptr;
   }
   object->set_namespace(name_space);
+  note_source(*object, path);
   return object;
 }
 
@@ -53,7 +61,11 @@ template <class T>
 std::shared_ptr<T> load_inline_entry(const json::Value& entry, const std::string& file, std::string_view kind) {
   json::SourceFile source(file);
   auto object = Engine::create_from_json<T>(entry).lock();
-  if (!object) log_warn(log_category(), "Skipping an entry of {}: it makes no {} ({})", file, kind, describe_entry(entry));
+  if (!object) {
+    log_warn(log_category(), "Skipping an entry of {}: it makes no {} ({})", file, kind, describe_entry(entry));
+  } else {
+    note_source(*object, file);
+  }
   return object;
 }
 

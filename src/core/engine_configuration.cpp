@@ -2,6 +2,7 @@
 
 #include "core/engine_types.hpp"
 
+#include "utility/data_warning.hpp"
 #include "utility/filesystem.hpp"
 #include "utility/json.hpp"
 #include "utility/json_codec.hpp"
@@ -79,8 +80,16 @@ void Engine::on_start() {
     host_->set_window_title(title);
   }
 
-  const json::Value* delay = json::find(config, "shutdown_delay");
-  shutdown_delay = delay && delay->IsNumber() ? static_cast<float>(delay->GetDouble()) : 0.0f;
+  shutdown_delay = 0.0f;
+  if (const json::Value* delay = json::find(config, "shutdown_delay"); delay && delay->IsNumber()) {
+    // Beyond the float's range the delay would be endless: quitting would never end.
+    json::ProblemScope problems;
+    json::read_float(*delay, shutdown_delay);
+    if (problems.any()) {
+      warn_data(settings.config_path, "", "shutdown_delay", problems.problems().front(),
+                fmt::format("the shutdown delay stays {} s", shutdown_delay));
+    }
+  }
 
   load_lua_functions();
 
@@ -97,12 +106,26 @@ void Engine::on_start() {
 }
 
 void Engine::load_lua_functions() {
-  const json::Document scripts = json::read(data_file(scripts_path));
+  const std::string file = data_file(scripts_path);
+  const json::ReadResult read = json::read_file(file);
   lua_functions.clear();
-  json::for_each(scripts, "lua", [this](const json::Value& entry) {
+  // A missing file has said so already.
+  if (read.status == json::ReadStatus::damaged || read.status == json::ReadStatus::unreadable) {
+    log_error(log_category(), "No Lua scripts are loaded: the scripts file {} is damaged ({})",
+              json::printable_utf8(file), read.problem);
+  } else if (read.status == json::ReadStatus::ok && !read.document.IsObject()) {
+    log_error(log_category(), "No Lua scripts are loaded: the scripts file {} holds {} where an object should be",
+              json::printable_utf8(file), json::kind_of(read.document));
+  }
+  json::for_each(read.document, "lua", [this, &file](const json::Value& entry) {
+    const std::string name = string_member(entry, "name");
     const std::string path = "engine/" + string_member(entry, "path");
-    if (!filesystem::is_file(PathRoot::data, path)) return;
-    lua_functions[string_member(entry, "name")] = filesystem::read_text(PathRoot::data, path);
+    if (!filesystem::is_file(PathRoot::data, path)) {
+      warn_data(file, name, "path", "\"" + json::printable_utf8(path) + "\" names no file under the data folder",
+                "the script is not loaded and its waves make nothing");
+      return;
+    }
+    lua_functions[name] = filesystem::read_text(PathRoot::data, path);
   });
 }
 

@@ -45,6 +45,7 @@ void load_scene(const json::Value& entry, int32_t& layer) {
     log_warn(log_category(), "Skipping the scene {}: {}.json holds no scene", name, folder);
     return;
   }
+  loading::note_source(*scene, folder + ".json");
   scene->layer = ++layer;
   log_trace(log_category(), "  loaded scene {} at layer {}", scene->name, scene->layer);
   const json::Value* active = json::find(entry, "active");
@@ -65,6 +66,7 @@ void load_scene(const json::Value& entry, int32_t& layer) {
       continue;
     }
     loaded.push_back(entity);
+    loading::note_source(*entity, path);
     log_trace(log_category(), "    loaded entity {} into {}", entity->name, scene->name);
   }
   // An entity that names a parent keeps it, also when that parent is loaded later;
@@ -78,6 +80,7 @@ void load_scene(const json::Value& entry, int32_t& layer) {
 
 void Engine::on_load() {
   log_info(log_category(), "Engine loading ECS architecture cache files");
+  loading::forget_sources();
   for (const auto& [category, registry] : registries) {
     if (registry) registry->clear(category == "system" ? "editor" : "");
   }

@@ -1,6 +1,7 @@
 #include "core/persistent.hpp"
 
 #include "core/engine.hpp"
+#include "utility/data_warning.hpp"
 #include "utility/filesystem.hpp"
 
 #include <chrono>
@@ -36,8 +37,12 @@ std::function<int64_t()>& clock_source() {
 Persistent::Persistent() {
   const std::filesystem::path file = filesystem::resolve(PathRoot::appdata, store_file);
   const std::string path = filesystem::to_utf8(file);
-  json::ReadResult result = json::read_file(path);
-  if (result.status == json::ReadStatus::missing) return;  // the first run
+  json::ReadResult result = json::read_file(path, json::MissingFile::is_expected);
+  if (result.status == json::ReadStatus::missing) {
+    log_info(log_category(), "No settings file {} yet: the settings start from their defaults",
+             json::printable_utf8(path));
+    return;
+  }
   if (result.status == json::ReadStatus::ok && result.document.IsObject()) {
     // Only a store that reads back is worth keeping as the backup.
     filesystem::backup(PathRoot::appdata, store_file);
@@ -107,10 +112,10 @@ bool Persistent::stored_text(const std::string& key, std::string& text) {
 
 void Persistent::store_text(const std::string& key, std::string text) { instance().data_[key] = std::move(text); }
 
-bool Persistent::parse_stored(const std::string& text, json::Document& document) {
-  document = json::parse(text);
-  // A text that does not parse gives a null document (no stored value is null).
-  return !document.IsNull();
+void Persistent::warn_stored(const std::string& key, const std::string& text, const std::string& problem) {
+  const std::string file = filesystem::to_utf8(filesystem::resolve(PathRoot::appdata, store_file));
+  const std::string shown = text.empty() ? std::string("(empty)") : json::printable_utf8(text);
+  warn_data(file, "", key, "the stored value " + shown + problem, "the default is used");
 }
 
 void Persistent::write(bool force) {

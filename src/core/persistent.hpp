@@ -42,8 +42,9 @@ class Persistent {
   static Persistent& instance();
   static bool stored_text(const std::string& key, std::string& text);
   static void store_text(const std::string& key, std::string text);
-  // The parsed stored value, when it has the JSON kind that T reads.
-  static bool parse_stored(const std::string& text, json::Document& document);
+  // Says, with the file and the key, why the stored text gave the default; the problem
+  // follows the quoted text.
+  static void warn_stored(const std::string& key, const std::string& text, const std::string& problem);
   // Renames a damaged file to the first free damaged name; that name, or empty when
   // the file could not be renamed.
   static std::string set_aside(const std::filesystem::path& file);
@@ -58,15 +59,6 @@ class Persistent {
   bool write_refused_ = false;
 };
 
-namespace persistent_detail {
-template <class T>
-bool has_expected_kind(const json::Value& value) {
-  if constexpr (std::is_same_v<T, float>) return value.IsNumber();
-  else if constexpr (NamedEnum<T>) return value.IsString();
-  else return true;
-}
-}  // namespace persistent_detail
-
 template <class T>
 T Persistent::get(const std::string& key, const T& fallback) {
   std::string text;
@@ -75,8 +67,18 @@ T Persistent::get(const std::string& key, const T& fallback) {
     return fallback;
   }
   json::Document document;
-  if (!parse_stored(text, document) || !persistent_detail::has_expected_kind<T>(document)) return fallback;
-  return json::get<T>(document, fallback);
+  if (const std::string problem = json::parse_quietly(text, document); !problem.empty()) {
+    warn_stored(key, text, " does not read (" + problem + ")");
+    return fallback;
+  }
+  // A value of the wrong kind or beyond its type's range is noted by the reader.
+  json::ProblemScope problems;
+  const T value = json::get<T>(document, fallback);
+  if (problems.any()) {
+    warn_stored(key, text, ": " + problems.problems().front());
+    return fallback;
+  }
+  return value;
 }
 
 template <class T>

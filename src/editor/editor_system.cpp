@@ -1,5 +1,6 @@
 #include "editor/editor_system.hpp"
 
+#include "core/data_loading.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "core/engine.hpp"
 #include "core/reflection/binding.hpp"
@@ -309,12 +310,30 @@ void forget_loaded_objects() {
 }
 
 void load_editor() {
-  const json::Document entry =
-      json::read(filesystem::to_utf8(filesystem::resolve(PathRoot::data, configuration_path)));
-  Engine::create_from_json<System>(entry);
+  const std::string path = filesystem::to_utf8(filesystem::resolve(PathRoot::data, configuration_path));
+  const json::ReadResult read = json::read_file(path);
+  {
+    json::SourceFile source(path);
+    Engine::create_from_json<System>(read.document);
+  }
   if (Engine::existing().expired()) return;
   auto editor = Engine::get_system<EditorSystem>().lock();
-  if (!editor) return;
+  if (!editor) {
+    // A missing file has said so already.
+    if (read.status == json::ReadStatus::missing) return;
+    std::string why;
+    if (read.status != json::ReadStatus::ok) {
+      why = "is damaged (" + read.problem + ")";
+    } else if (!read.document.IsObject()) {
+      why = std::string("holds ") + json::kind_of(read.document) + " where the editor's object entry should be";
+    } else {
+      why = "makes no editor system named \"" + std::string(EditorSystem::type_key_text) + "\" (" +
+            loading::describe_entry(read.document) + ")";
+    }
+    log_error(log_category(), "The game runs without the editor: the editor configuration {} {}",
+              json::printable_utf8(path), why);
+    return;
+  }
   editor->add_menu(std::make_shared<FileMenu>());
   for (const auto& view : make_views()) editor->add_view(view);
 }

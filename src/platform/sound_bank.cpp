@@ -1,6 +1,7 @@
 #include "platform/sound_bank.hpp"
 
 #include "utility/json.hpp"
+#include "utility/json_codec.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -24,11 +25,17 @@ float SoundCurve::at(float x) const {
 namespace {
 
 // Each reader answers false with the reason when the value has the wrong shape.
-bool read_number(const json::Value& value, float& out) {
+
+// A number into a float: false for anything but a number. A number beyond the float's
+// range leaves the float as it was and is noted, with `what` names, as a warning.
+bool read_number(const json::Value& value, float& out, const std::string& what) {
   if (!value.IsNumber()) return false;
-  const double number = value.GetDouble();
-  if (!std::isfinite(number)) return false;
-  out = static_cast<float>(number);
+  std::string beyond;
+  {
+    json::ProblemScope inner;  // read_float's own note, said again below with its place
+    if (!json::read_float(value, out)) beyond = inner.problems().front();
+  }
+  if (!beyond.empty()) json::note_problem(fmt::format("{}: {}; it stays {}", what, beyond, out));
   return true;
 }
 
@@ -36,7 +43,7 @@ bool read_optional_number(const json::Value& object, const char* key, float& out
                           const std::string& where) {
   const json::Value* found = json::find(object, key);
   if (!found) return true;
-  if (read_number(*found, out)) return true;
+  if (read_number(*found, out, where + ": \"" + key + "\"")) return true;
   error = where + ": \"" + key + "\" is not a number";
   return false;
 }
@@ -121,10 +128,11 @@ bool read_action(const json::Value& value, SoundAction& action, std::string& err
   }
   if (const json::Value* pitch = json::find(value, "pitch")) {
     bool good = false;
+    const std::string what = where + ": \"pitch\"";
     if (pitch->IsArray() && pitch->Size() == 2) {
-      good = read_number((*pitch)[0], action.pitch_low) && read_number((*pitch)[1], action.pitch_high);
+      good = read_number((*pitch)[0], action.pitch_low, what) && read_number((*pitch)[1], action.pitch_high, what);
     } else {
-      good = read_number(*pitch, action.pitch_low);
+      good = read_number(*pitch, action.pitch_low, what);
       action.pitch_high = action.pitch_low;
     }
     if (!good || action.pitch_low <= 0.0f || action.pitch_high < action.pitch_low) {
@@ -138,7 +146,7 @@ bool read_action(const json::Value& value, SoundAction& action, std::string& err
 bool read_parameter(const std::string& name, const json::Value& value, SoundParameterDefinition& parameter,
                     std::string& error) {
   const std::string where = "parameter \"" + name + "\"";
-  if (read_number(value, parameter.default_value)) return true;
+  if (read_number(value, parameter.default_value, where)) return true;
   if (!value.IsObject()) {
     error = where + " is neither a number nor an object";
     return false;
@@ -193,8 +201,23 @@ bool read_binding(const json::Value& value, SoundBinding& binding, std::string& 
     }
     for (const auto& point : curve->GetArray()) {
       std::pair<float, float> read;
-      if (!point.IsArray() || point.Size() != 2 || !read_number(point[0], read.first) ||
-          !read_number(point[1], read.second) || read.second < 0.0f) {
+      if (!point.IsArray() || point.Size() != 2 || !point[0].IsNumber() || !point[1].IsNumber()) {
+        error = of + ": a curve point is not a [value, factor] pair with a factor of 0 or more";
+        return false;
+      }
+      // A point with a number beyond the float's range has no value to keep: it is left out.
+      std::string beyond;
+      {
+        json::ProblemScope inner;
+        if (!json::read_float(point[0], read.first) || !json::read_float(point[1], read.second)) {
+          beyond = inner.problems().front();
+        }
+      }
+      if (!beyond.empty()) {
+        json::note_problem(fmt::format("{}: a curve point: {}; the point is left out", of, beyond));
+        continue;
+      }
+      if (read.second < 0.0f) {
         error = of + ": a curve point is not a [value, factor] pair with a factor of 0 or more";
         return false;
       }
@@ -206,14 +229,7 @@ bool read_binding(const json::Value& value, SoundBinding& binding, std::string& 
   return true;
 }
 
-}  // namespace
-
-std::optional<SoundBank> parse_sound_bank(const std::string& text, std::string& error) {
-  json::Document document = json::parse(text);
-  if (!document.IsObject()) {
-    error = "the file is not a JSON object";
-    return std::nullopt;
-  }
+std::optional<SoundBank> read_bank(const json::Value& document, std::string& error) {
   SoundBank bank;
   if (const json::Value* sounds = json::find(document, "sounds")) {
     if (!sounds->IsObject()) {
@@ -270,6 +286,26 @@ std::optional<SoundBank> parse_sound_bank(const std::string& text, std::string& 
       bank.bindings.push_back(binding);
     }
   }
+  return bank;
+}
+
+}  // namespace
+
+std::optional<SoundBank> parse_sound_bank(const std::string& text, std::string& error,
+                                         std::vector<std::string>* warnings) {
+  json::Document document;
+  if (const std::string problem = json::parse_quietly(text, document); !problem.empty()) {
+    error = "it is damaged: " + problem;
+    return std::nullopt;
+  }
+  if (!document.IsObject()) {
+    error = std::string("it holds ") + json::kind_of(document) + " where an object should be";
+    return std::nullopt;
+  }
+  // The readers note their warnings here.
+  json::ProblemScope noted;
+  std::optional<SoundBank> bank = read_bank(document, error);
+  if (warnings) *warnings = noted.problems();
   return bank;
 }
 

@@ -61,8 +61,12 @@ struct SoundBank {
 };
 
 // Reads a bank from its JSON text. Answers nothing, with the reason in error, when the
-// text does not parse or names something the bank does not hold (an event playing an
-// unknown sound, a binding of an unknown parameter).
-std::optional<SoundBank> parse_sound_bank(const std::string& text, std::string& error);
+// text does not parse (the reason then holds the parser's message and byte offset) or a
+// value has the wrong shape. Names are not checked against the bank: an event may play,
+// and a binding may bind, what another bank holds (the music bank binds parameters of
+// the main bank). A number beyond the float's range is no reason to refuse the bank:
+// the value stays as it was (a curve point is left out) and a warning says so.
+std::optional<SoundBank> parse_sound_bank(const std::string& text, std::string& error,
+                                         std::vector<std::string>* warnings = nullptr);
 
 }  // namespace Corvale

@@ -1,6 +1,7 @@
 #include "platform/sound_engine.hpp"
 
 #include "platform/sound_decoder.hpp"
+#include "utility/json.hpp"
 #include "utility/log.hpp"
 
 #define AL_ALEXT_PROTOTYPES
@@ -214,13 +215,16 @@ SoundResult SoundEngine::load_bank(const std::string& name) {
   bool read = false;
   const std::string text = read_file(path, read);
   if (!read) {
-    log_error(log_category(), "Sound bank {} could not be read", name);
+    log_error(log_category(), "Sound bank {} ({}) could not be read", name, json::printable_utf8(path.string()));
     return SoundResult::failed;
   }
   std::string error;
-  std::optional<SoundBank> bank = parse_sound_bank(text, error);
+  std::vector<std::string> warnings;
+  std::optional<SoundBank> bank = parse_sound_bank(text, error, &warnings);
+  const std::string file = json::printable_utf8(path.string());
+  for (const std::string& warning : warnings) log_warn(log_category(), "Sound bank {} ({}): {}", name, file, warning);
   if (!bank) {
-    log_error(log_category(), "Sound bank {}: {}", name, error);
+    log_error(log_category(), "Sound bank {} ({}) does not load: {}", name, file, error);
     return SoundResult::failed;
   }
   // Decode everything first, so that a bad file leaves nothing of the bank behind.
@@ -234,7 +238,8 @@ SoundResult SoundEngine::load_bank(const std::string& name) {
     DecodedSound decoded;
     const std::filesystem::path file = path.parent_path() / definition.file;
     if (!decode_sound_file(file, decoded, error)) {
-      log_error(log_category(), "Sound bank {}: sound {} ({}): {}", name, sound_name, definition.file, error);
+      log_error(log_category(), "Sound bank {} ({}): sound {} ({}): {}", name, json::printable_utf8(path.string()),
+                sound_name, definition.file, error);
       release();
       return SoundResult::failed;
     }

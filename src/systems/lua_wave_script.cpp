@@ -4,9 +4,12 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -23,22 +26,62 @@ namespace Corvale::lua_wave {
 
 namespace {
 
-// ---- the state's memory and instruction budgets ----
+// ---- the state's memory, instruction and time budgets ----
 
 struct Context {
+  lua_State* state = nullptr;
   std::size_t memory_used = 0;
   std::size_t memory_limit = 0;
+  std::size_t string_limit = 0;
   uint64_t executed = 0;
   uint64_t run_start = 0;
   uint64_t per_run = 0;
   uint64_t per_wave = 0;
+  std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
+  double time_budget_ms = 0.0;
   int interval = 1000;
+  // The instruction count the hook is set to now.
+  int hook_count = 1000;
+  int print_lines_left = 0;
+  // The growth refused last (a size of 0 for none), to tell a refusal that Lua's
+  // emergency collection cured from one it did not: Lua asks once more after collecting.
+  const void* refused_block = nullptr;
+  std::size_t refused_size = 0;
+  // Which budget is spent, once one is; from then on every instruction fails.
+  bool spent = false;
+  char reason[160] = {};
 };
 
 Context* context_of(lua_State* L) { return *static_cast<Context**>(lua_getextraspace(L)); }
 
-// Refuses to grow past the limit; Lua turns the refusal into a "not enough memory"
-// error. Shrinking never fails, as Lua requires.
+void count_hook(lua_State* L, lua_Debug*);
+
+// Makes the budget spent: the hook then runs, and fails, at every instruction, so no
+// pcall, error handler or loop of the script gets past it. lua_sethook is safe to call
+// from anywhere, the allocator included.
+void spend(Context& context, const char* format, uint64_t amount) {
+  if (context.spent) return;
+  context.spent = true;
+  std::snprintf(context.reason, sizeof(context.reason), format, static_cast<unsigned long long>(amount));
+  if (context.state) {
+    context.hook_count = 1;
+    lua_sethook(context.state, &count_hook, LUA_MASKCOUNT, 1);
+  }
+}
+
+void check_budgets(Context& context) {
+  if (context.executed - context.run_start > context.per_run) {
+    spend(context, "stopped after %llu instructions for one particle (the budget of a run)", context.per_run);
+  } else if (context.executed > context.per_wave) {
+    spend(context, "stopped after %llu instructions in one wave (the budget of a wave)", context.per_wave);
+  } else if (std::chrono::steady_clock::now() > context.deadline) {
+    spend(context, "stopped after %llu ms in one wave (the time budget of a wave)",
+          static_cast<uint64_t>(std::llround(context.time_budget_ms)));
+  }
+}
+
+// Refuses to grow past the limit, and strings past their own; Lua turns a refusal into
+// a "not enough memory" error. Shrinking never fails, as Lua requires.
 void* allocate(void* user, void* block, std::size_t old_size, std::size_t new_size) {
   auto* context = static_cast<Context*>(user);
   const std::size_t held = block ? old_size : 0;  // without a block, old_size is a type tag
@@ -47,24 +90,38 @@ void* allocate(void* user, void* block, std::size_t old_size, std::size_t new_si
     context->memory_used -= held;
     return nullptr;
   }
-  if (new_size > held && context->memory_used + (new_size - held) > context->memory_limit) return nullptr;
+  const bool long_string = !block && old_size == LUA_TSTRING && new_size > context->string_limit;
+  if (long_string || (new_size > held && context->memory_used + (new_size - held) > context->memory_limit)) {
+    if (context->refused_size == new_size && context->refused_block == block) {
+      // Refused again after the emergency collection: the memory is really spent.
+      spend(*context,
+            long_string ? "stopped: a string longer than %llu bytes was asked for"
+                        : "stopped: not enough memory (the wave's memory is %llu bytes)",
+            long_string ? context->string_limit : context->memory_limit);
+    }
+    context->refused_block = block;
+    context->refused_size = new_size;
+    return nullptr;
+  }
   void* moved = std::realloc(block, new_size);
   if (!moved) return nullptr;
+  if (new_size > held) context->refused_size = 0;
   context->memory_used = context->memory_used - held + new_size;
   return moved;
 }
 
 void count_hook(lua_State* L, lua_Debug*) {
   Context* context = context_of(L);
-  context->executed += static_cast<uint64_t>(context->interval);
-  if (context->executed - context->run_start > context->per_run) {
-    luaL_error(L, "stopped after %I instructions for one particle (the budget of a run)",
-               static_cast<lua_Integer>(context->per_run));
-  }
-  if (context->executed > context->per_wave) {
-    luaL_error(L, "stopped after %I instructions in one wave (the budget of a wave)",
-               static_cast<lua_Integer>(context->per_wave));
-  }
+  context->executed += static_cast<uint64_t>(context->hook_count);
+  check_budgets(*context);
+  if (context->spent) luaL_error(L, "%s", context->reason);
+}
+
+// For the base functions whose one call may do much work: the clock is read after it,
+// so that the next instruction fails once the wave's time is up.
+void after_heavy_call(lua_State* L) {
+  Context* context = context_of(L);
+  if (!context->spent && std::chrono::steady_clock::now() > context->deadline) check_budgets(*context);
 }
 
 // ---- numbers ----
@@ -321,6 +378,10 @@ void register_record(lua_State* L, lua_CFunction constructor) {
   lua_setfield(L, -2, "__newindex");
   lua_pushcfunction(L, &guarded<record_tostring<TypeIndex>>);
   lua_setfield(L, -2, "__tostring");
+  // getmetatable answers this instead: a script that could reach the metatable could
+  // give every later record a finalizer.
+  lua_pushstring(L, type.name);
+  lua_setfield(L, -2, "__metatable");
   lua_pop(L, 1);
   // The global of the type's name holds its constructor.
   lua_createtable(L, 0, 1);
@@ -329,7 +390,7 @@ void register_record(lua_State* L, lua_CFunction constructor) {
   lua_setglobal(L, type.name);
 }
 
-// ---- the libraries: base and package, without ways to run binary chunks or C code ----
+// ---- the library: base, without files, binary chunks or finalizers ----
 
 // load(chunk, name, mode, env) that accepts text chunks only.
 int text_load(lua_State* L) {
@@ -341,43 +402,126 @@ int text_load(lua_State* L) {
   lua_pushvalue(L, lua_upvalueindex(1));
   lua_insert(L, 1);
   lua_call(L, passed, LUA_MULTRET);
+  after_heavy_call(L);
   return lua_gettop(L);
+}
+
+// Calls the base function that a wrapper keeps in its first upvalue with the wrapper's
+// arguments; its results are on the stack and counted.
+int call_wrapped(lua_State* L) {
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, lua_gettop(L) - 1, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
+// setmetatable that refuses a "__gc" field: Lua runs finalizers with the hooks off,
+// so no budget would end one.
+int guarded_setmetatable(lua_State* L) {
+  if (lua_type(L, 2) == LUA_TTABLE) {
+    lua_pushliteral(L, "__gc");
+    if (lua_rawget(L, 2) != LUA_TNIL) return luaL_error(L, "wave scripts cannot set finalizers (__gc)");
+    lua_pop(L, 1);
+  }
+  return call_wrapped(L);
+}
+
+// xpcall(f, handler, ...) whose handler runs once the error has unwound, as an ordinary
+// call. Lua would run it where the error was raised, and an error that the budget's
+// hook raises leaves the hooks off there: a handler that loops would never be ended.
+// Without the debug library a handler cannot look at the stack it was raised in, so
+// scripts see no difference but one: an error in the handler is raised from xpcall.
+int unwound_xpcall(lua_State* L) {
+  luaL_checktype(L, 2, LUA_TFUNCTION);
+  const int arguments = lua_gettop(L) - 2;
+  lua_pushvalue(L, 2);
+  lua_insert(L, 1);
+  lua_remove(L, 3);  // handler, f, arguments...
+  if (lua_pcall(L, arguments, LUA_MULTRET, 0) == LUA_OK) {
+    lua_pushboolean(L, 1);
+    lua_replace(L, 1);  // true, results...
+    return lua_gettop(L);
+  }
+  lua_call(L, 1, 1);  // handler(error)
+  lua_pushboolean(L, 0);
+  lua_insert(L, 1);
+  return 2;
+}
+
+// collectgarbage, without the options that stop the collector or retune it (one
+// allocation could then cost a whole collection); a collection asked for is timed.
+int guarded_collectgarbage(lua_State* L) {
+  static const char* const offered[] = {"collect", "count", "step", "isrunning", nullptr};
+  const char* option = luaL_optstring(L, 1, "collect");
+  bool found = false;
+  for (const char* const* name = offered; *name; ++name) found = found || std::strcmp(*name, option) == 0;
+  if (!found) return luaL_error(L, "collectgarbage(\"%s\") is not offered to wave scripts", option);
+  const int results = call_wrapped(L);
+  after_heavy_call(L);
+  return results;
+}
+
+// The base function in the first upvalue, then the clock: for tonumber, whose one call
+// reads its whole string.
+int timed_call(lua_State* L) {
+  const int results = call_wrapped(L);
+  after_heavy_call(L);
+  return results;
+}
+
+// print, to standard output as Lua prints, up to the wave's number of lines.
+int limited_print(lua_State* L) {
+  Context* context = context_of(L);
+  if (context->print_lines_left <= 0) return 0;
+  if (--context->print_lines_left == 0) {
+    lua_writestring("(further prints of this wave are dropped)", 41);
+    lua_writeline();
+    return 0;
+  }
+  const int count = lua_gettop(L);
+  for (int i = 1; i <= count; ++i) {
+    std::size_t length = 0;
+    const char* text = luaL_tolstring(L, i, &length);
+    if (i > 1) lua_writestring("\t", 1);
+    lua_writestring(text, length);
+    lua_pop(L, 1);
+  }
+  lua_writeline();
+  after_heavy_call(L);
+  return 0;
+}
+
+// Replaces the global `name` with `function`, which finds the original in its upvalue.
+void wrap_global(lua_State* L, const char* name, lua_CFunction function) {
+  lua_getglobal(L, name);
+  lua_pushcclosure(L, function, 1);
+  lua_setglobal(L, name);
 }
 
 void open_libraries(lua_State* L) {
   luaL_requiref(L, LUA_GNAME, luaopen_base, 1);
   lua_pop(L, 1);
-  luaL_requiref(L, LUA_LOADLIBNAME, luaopen_package, 1);
-  lua_pop(L, 1);
 
-  // Scripts are data: no binary chunks and no files through the base library.
-  lua_getglobal(L, "load");
-  lua_pushcclosure(L, &text_load, 1);
-  lua_setglobal(L, "load");
+  // Scripts are data: no files, no binary chunks, no finalizers. There is no package
+  // library either (its searchpath alone tells which files exist), so no require.
+  wrap_global(L, "load", &text_load);
+  wrap_global(L, "setmetatable", &guarded_setmetatable);
+  wrap_global(L, "collectgarbage", &guarded_collectgarbage);
+  wrap_global(L, "tonumber", &timed_call);
+  lua_pushcfunction(L, &unwound_xpcall);
+  lua_setglobal(L, "xpcall");
+  lua_pushcfunction(L, &limited_print);
+  lua_setglobal(L, "print");
   lua_pushnil(L);
   lua_setglobal(L, "loadfile");
   lua_pushnil(L);
   lua_setglobal(L, "dofile");
-
-  // No C code: no loadlib, no C searchers. The Lua file searcher goes too, since it
-  // would load precompiled files; require finds only package.preload.
-  lua_getglobal(L, LUA_LOADLIBNAME);
-  lua_pushnil(L);
-  lua_setfield(L, -2, "loadlib");
-  lua_getfield(L, -1, "searchers");
-  lua_createtable(L, 1, 0);
-  lua_rawgeti(L, -2, 1);
-  lua_rawseti(L, -2, 1);
-  lua_setfield(L, -3, "searchers");
-  lua_pop(L, 1);
-  lua_pushliteral(L, "");
-  lua_setfield(L, -2, "path");
-  lua_pushliteral(L, "");
-  lua_setfield(L, -2, "cpath");
-  lua_pop(L, 1);
 }
 
 // ---- the protected steps of a wave ----
+
+// Lua shows at most the first 60 bytes of a chunk's name.
+constexpr std::size_t chunk_name_bytes = 255;
 
 // (request) -> script particle, compiled chunk.
 int prepare_state(lua_State* L) {
@@ -398,9 +542,14 @@ int prepare_state(lua_State* L) {
   open_libraries(L);
 
   push_record(L, record_types[2], reinterpret_cast<float*>(&script_particle()), false);
-  // The text names the chunk, as the scripts were designed; binary chunks are refused.
-  const int status =
-      luaL_loadbufferx(L, request->text.data(), request->text.size(), request->text.c_str(), "t");
+  // The start of the text names the chunk, as the scripts were designed (messages show
+  // its first line); the whole text would be a string past the strings' limit.
+  char chunk_name[chunk_name_bytes + 1];
+  const std::size_t name_length = std::min(request->text.size(), chunk_name_bytes);
+  std::memcpy(chunk_name, request->text.data(), name_length);
+  chunk_name[name_length] = '\0';
+  // Binary chunks are refused.
+  const int status = luaL_loadbufferx(L, request->text.data(), request->text.size(), chunk_name, "t");
   if (status != LUA_OK) return lua_error(L);
   return 2;
 }
@@ -420,13 +569,19 @@ int set_globals(lua_State* L) {
   return 0;
 }
 
-// The error object on top of the stack as text, converting nothing inside Lua.
+// A message keeps at most this many bytes of an error string.
+constexpr std::size_t error_bytes = 500;
+
+// The error object on top of the stack as text, converting nothing inside Lua; the
+// spent budget instead when one was spent, whatever error the script raised after.
 std::string error_text(lua_State* L) {
+  if (const Context* context = context_of(L); context->spent) return context->reason;
   switch (lua_type(L, -1)) {
     case LUA_TSTRING: {
       std::size_t length = 0;
       const char* text = lua_tolstring(L, -1, &length);
-      return std::string(text, length);
+      if (length <= error_bytes) return std::string(text, length);
+      return std::string(text, error_bytes) + "... (" + std::to_string(length) + " bytes)";
     }
     case LUA_TNUMBER:
       if (lua_isinteger(L, -1)) return std::to_string(lua_tointeger(L, -1));
@@ -454,24 +609,37 @@ Outcome run_wave(const Request& request, const std::function<void(const Particle
 
   Context context;
   context.memory_limit = limits.memory_bytes;
+  context.string_limit = limits.string_bytes;
   context.per_run = limits.instructions_per_run;
   context.per_wave = limits.instructions_per_wave;
   context.interval = limits.hook_interval > 0 ? limits.hook_interval : 1;
+  context.hook_count = context.interval;
+  context.print_lines_left = limits.print_lines_per_wave;
+  if (limits.seconds_per_wave > 0.0) {
+    context.time_budget_ms = limits.seconds_per_wave * 1000.0;
+    context.deadline = std::chrono::steady_clock::now() +
+                       std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                           std::chrono::duration<double>(limits.seconds_per_wave));
+  }
   std::unique_ptr<lua_State, StateCloser> state(lua_newstate(&allocate, &context));
   lua_State* L = state.get();
   if (!L) {
     outcome.error = "cannot open a Lua state";
     return outcome;
   }
+  context.state = L;
   *static_cast<Context**>(lua_getextraspace(L)) = &context;
   lua_sethook(L, &count_hook, LUA_MASKCOUNT, context.interval);
+  // Every way out reports whether a budget was spent.
+  const auto failed = [&outcome, &context, L] {
+    outcome.error = error_text(L);
+    outcome.spent = context.spent;
+    return outcome;
+  };
 
   lua_pushcfunction(L, &prepare_state);
   lua_pushlightuserdata(L, const_cast<Request*>(&request));
-  if (lua_pcall(L, 1, 2, 0) != LUA_OK) {
-    outcome.error = error_text(L);
-    return outcome;
-  }
+  if (lua_pcall(L, 1, 2, 0) != LUA_OK) return failed();
   const int particle_index = lua_gettop(L) - 1;
   const int chunk_index = lua_gettop(L);
 
@@ -487,16 +655,10 @@ Outcome run_wave(const Request& request, const std::function<void(const Particle
     lua_pushnumber(L, static_cast<float>(i) / static_cast<float>(request.size));
     lua_pushnumber(L, request.now);
     lua_pushvalue(L, particle_index);
-    if (lua_pcall(L, 5, 0, 0) != LUA_OK) {
-      outcome.error = error_text(L);
-      return outcome;
-    }
+    if (lua_pcall(L, 5, 0, 0) != LUA_OK) return failed();
     lua_pushvalue(L, chunk_index);
     context.run_start = context.executed;
-    if (lua_pcall(L, 0, 0, 0) != LUA_OK) {
-      outcome.error = error_text(L);
-      return outcome;
-    }
+    if (lua_pcall(L, 0, 0, 0) != LUA_OK) return failed();
     try {
       add(particle);
     } catch (const std::exception& error) {

@@ -11,12 +11,23 @@
 namespace Corvale::lua_wave {
 
 // What keeps a wave script from freezing the game or taking its memory. The count hook
-// checks the instruction counts every `hook_interval` instructions.
+// checks the instruction counts and the clock every `hook_interval` instructions; once
+// a budget is spent, every instruction the script runs after that fails, whatever it
+// catches, until the wave ends.
 struct Limits {
   uint64_t instructions_per_run = 2'000'000;
   uint64_t instructions_per_wave = 50'000'000;
+  // Of the steady clock for the whole wave; 0 for none. It ends the scripts whose few
+  // instructions each do much work (a long string read again and again, garbage
+  // collections), which the instruction counts do not see.
+  double seconds_per_wave = 0.25;
   std::size_t memory_bytes = 64u << 20;
+  // The longest string a script may make; it bounds the work of one instruction.
+  std::size_t string_bytes = 64u << 10;
   int hook_interval = 1000;
+  // Lines that "print" writes in one wave, the last of them saying that further prints
+  // are dropped.
+  int print_lines_per_wave = 100;
 };
 
 struct Request {
@@ -35,6 +46,9 @@ struct Outcome {
   uint32_t made = 0;
   // The interpreter's message when the script failed; empty when every run succeeded.
   std::string error;
+  // Set when the failure was a spent budget (instructions, time or memory): the script
+  // misbehaves rather than merely fails.
+  bool spent = false;
 };
 
 // Runs a Lua wave in a state of its own: per particle i of n, resets the script

@@ -8,6 +8,7 @@
 #include "core/graphics/graphics.hpp"
 #include "core/reflection/binding.hpp"
 #include "systems/particle_random.hpp"
+#include "utility/json.hpp"
 #include "utility/log.hpp"
 
 #include <algorithm>
@@ -198,6 +199,14 @@ void ParticleSystem::spawn_lua_wave(float now, const Event& event, const Wave& w
   auto text = engine->lua_functions.find(wave.emitter);
   if (text == engine->lua_functions.end() || text->second.empty()) return;
 
+  // A script that spent a budget would spend it again at every wave, each time
+  // holding the game up; it stays aside until its text changes.
+  auto aside = scripts_set_aside_.find(wave.emitter);
+  if (aside != scripts_set_aside_.end()) {
+    if (aside->second == text->second) return;
+    scripts_set_aside_.erase(aside);
+  }
+
   lua_wave::Request request;
   request.name = wave.emitter;
   request.text = text->second;
@@ -207,7 +216,16 @@ void ParticleSystem::spawn_lua_wave(float now, const Event& event, const Wave& w
   const lua_wave::Outcome outcome =
       lua_wave::run_wave(request, [&cloud](const Particle& particle) { cloud->add_particle(particle); }, lua_limits);
   // The wave stops at its first failure; the particles made before it stay.
-  if (!outcome.error.empty()) log_error(log_category(), "{}: {}", wave.emitter, outcome.error);
+  if (outcome.error.empty()) return;
+  const std::string name = json::printable_utf8(wave.emitter);
+  const std::string error = json::printable_utf8(outcome.error);
+  if (!outcome.spent) {
+    log_error(log_category(), "{}: {}", name, error);
+    return;
+  }
+  scripts_set_aside_[wave.emitter] = text->second;
+  log_error(log_category(), "{}: {}; the script is set aside until its text changes and the Lua scripts are reloaded",
+            name, error);
 }
 
 void ParticleSystem::fire_emitter_at(const std::string& name, Vector2D location) {

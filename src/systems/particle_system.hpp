@@ -119,6 +119,9 @@ class ParticleSystem : public Type<System, ParticleSystem> {
   std::set<std::string> heard_;
   // Per heard event name, the chain depths of the events waves raised, oldest first.
   std::map<std::string, std::deque<int>> raised_depths_;
+  // Lua scripts that spent a budget, with the text that did: not run again while the
+  // engine holds that text under the name.
+  std::map<std::string, std::string> scripts_set_aside_;
 };
 
 }  // namespace Corvale

@@ -69,12 +69,6 @@ std::optional<Vector2D> rejection_sample(const std::function<Vector2D()>& draw,
   return std::nullopt;
 }
 
-uint32_t max_size(const std::string& wave) {
-  // These make two particles per index.
-  if (wave == "spawn_plant_seed" || wave == "jackolantern_appear" || wave == "velk_appear") return max_particles / 2;
-  return max_particles;
-}
-
 uint32_t mythicality_count(float p, uint32_t size) {
   const float scaled = (p + 0.2f) * static_cast<float>(size);
   if (!std::isfinite(scaled)) {
@@ -140,8 +134,9 @@ bool kick_garden_shake(std::optional<float> trauma, float decay_rate, float targ
   return true;
 }
 
-// The strike is announced even where there is nothing to shake.
+// The strike is announced wherever the garden scene exists, also when it has no shake.
 void strike_kick() {
+  if (!garden_scene()) return;
   kick_garden_shake(0.7f, 1.5f, 0.0f);
   particle_chain::raise("on_lightning_strike", Event{});
   particle_chain::raise("on_shake_thud", Event{});
@@ -429,6 +424,20 @@ struct Shape {
   bool lantern;
 };
 
+constexpr Shape dragon_shape{3.0f, 0.85f, false};
+constexpr Shape lantern_shape{3.5f, 0.65f, true};
+
+// The poofs a shape adds at a size, with t as the wave computes it.
+uint64_t shape_poofs(const Shape& shape, uint32_t size) {
+  uint64_t poofs = 0;
+  const float n = static_cast<float>(size);
+  for (uint32_t i = 0; i < size; ++i) {
+    if (i == 1 || (shape.lantern && i % 2 == 0)) continue;
+    if (static_cast<float>(i) / n > shape.poof_after) ++poofs;
+  }
+  return poofs;
+}
+
 bool in_dragon(Vector2D p) { return p.y <= 0.0f && (std::fabs(p.x) >= 0.4f || p.y <= std::fabs(p.x) - 0.4f); }
 bool in_lantern(Vector2D p) {
   return p.y >= 0.0f && std::fabs(p.x) < 0.4f && std::fabs(p.y - (0.4f - std::fabs(p.x))) < 0.2f;
@@ -516,10 +525,10 @@ void shape_appear(float now, const Event&, const Wave& wave, const Shape& shape)
 }
 
 void dragon_appear(float now, const Event& event, const Wave& wave) {
-  shape_appear(now, event, wave, Shape{3.0f, 0.85f, false});
+  shape_appear(now, event, wave, dragon_shape);
 }
 void lantern_appear(float now, const Event& event, const Wave& wave) {
-  shape_appear(now, event, wave, Shape{3.5f, 0.65f, true});
+  shape_appear(now, event, wave, lantern_shape);
 }
 
 // The six draws that "storm_rain" and "splashes" share, and what they give.
@@ -621,6 +630,31 @@ void lightning_strike_2(float now, const Event& event, const Wave& wave) {
 }
 
 }  // namespace
+
+uint64_t particles_at_most(const std::string& wave, uint32_t size) {
+  const uint64_t n = size;
+  // Index 1 makes nothing in the waves that skip it.
+  const uint64_t indices = n > 1 ? n - 1 : n;
+  if (wave == "spawn_plant_seed" || wave == "jackolantern_appear") return 2 * n;
+  if (wave == "velk_appear") return 2 * indices + 1;
+  if (wave == "dragon_appear") return indices + shape_poofs(dragon_shape, size);
+  if (wave == "lantern_appear") return indices + shape_poofs(lantern_shape, size);
+  return n;
+}
+
+uint32_t max_size(const std::string& wave) {
+  // Main thread only, like every wave; each name is searched once.
+  static std::map<std::string, uint32_t> known;
+  if (auto found = known.find(wave); found != known.end()) return found->second;
+  uint32_t fits = 0;
+  uint32_t beyond = max_particles + 1;
+  while (beyond - fits > 1) {
+    const uint32_t middle = fits + (beyond - fits) / 2;
+    (particles_at_most(wave, middle) <= max_particles ? fits : beyond) = middle;
+  }
+  known[wave] = fits;
+  return fits;
+}
 
 const std::map<std::string, WaveFunction>& functions() {
   // In the order of registration; the map keeps them by name.

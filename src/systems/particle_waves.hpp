@@ -38,10 +38,13 @@ using WaveFunction = std::function<void(float now, const Event& event, const Wav
 // The fifteen built-in waves by name, filled on first use and never changed.
 const std::map<std::string, WaveFunction>& functions();
 
-// No wave makes more than this many particles; a larger wave is cut down with a warning.
+// No wave makes more than this many particles, into all of its clouds together; a
+// larger wave is cut down with a warning.
 inline constexpr uint32_t max_particles = 100000;
-// The largest `size` of the named wave that stays within max_particles (some waves make
-// two particles per index).
+// The most particles the named built-in makes at a size (some make two per index, some
+// add poofs); the size itself for any other name.
+uint64_t particles_at_most(const std::string& wave, uint32_t size);
+// The largest `size` of the named wave that stays within max_particles.
 uint32_t max_size(const std::string& wave);
 // The particle count of "mythicality" for a plant's mythicality p and a wave size n:
 // trunc((p + 0.2) x n) + 1 in floats, 0 when that is not positive. A count that is no

@@ -439,7 +439,7 @@ void append_escaped(Tokens& out, unsigned char c) {
 
 }  // namespace
 
-ReadResult read_file(const std::string& path) {
+ReadResult read_file(const std::string& path, MissingFile missing) {
   ReadResult result;
   Document& document = result.document;
   const std::filesystem::path file(path);
@@ -453,7 +453,9 @@ ReadResult read_file(const std::string& path) {
     return result;
   }
   if (!exists) {
-    log_error(log_category(), "Attempted to read json from missing file: {}", printable_utf8(path));
+    if (missing == MissingFile::is_an_error) {
+      log_error(log_category(), "Attempted to read json from missing file: {}", printable_utf8(path));
+    }
     document.SetObject();
     result.status = ReadStatus::missing;
     return result;
@@ -497,6 +499,8 @@ Document parse(std::string_view text) {
   parse_into(document, text, text);
   return document;
 }
+
+std::string parse_quietly(std::string_view text, Document& document) { return parse_text(document, text); }
 
 namespace {
 thread_local const SourceFile* innermost_source = nullptr;

@@ -28,6 +28,9 @@ inline constexpr std::size_t max_depth = 64;
 // integers). Every error names the source and the byte offset.
 Document read(const std::string& path);
 Document parse(std::string_view text);
+// As parse(), without a message: the parser's problem with its byte offset, empty when
+// the text read. For callers whose message names the text's source.
+std::string parse_quietly(std::string_view text, Document& document);
 
 // What reading a file found, for callers that must tell a missing file from one that
 // exists but could not be read or did not parse (the persistent store).
@@ -37,8 +40,10 @@ struct ReadResult {
   ReadStatus status = ReadStatus::ok;
   std::string problem;  // the parser's message with its offset, or the read failure
 };
-// As read(), with the same messages.
-ReadResult read_file(const std::string& path);
+// As read(), with the same messages; a file that may well be missing (the settings
+// of a first run) can be read without the error line, leaving the caller to say it.
+enum class MissingFile { is_an_error, is_expected };
+ReadResult read_file(const std::string& path, MissingFile missing = MissingFile::is_an_error);
 
 // "an object", "an array", "a string", "null" ...: a value's kind, for messages.
 const char* kind_of(const Value& value);

@@ -417,8 +417,11 @@ TEST_F(AudioTest, ABankThatDoesNotLoadIsFatalAndLogged) {
   };
   const std::vector<Case> cases = {
       {"no_such_bank", "Sound bank no_such_bank is not in any sound folder"},
-      {"broken_bank", "Sound bank broken_bank: the file is not a JSON object"},
-      {"missing_sound_bank", "Sound bank missing_sound_bank: sound ghost (not_there.wav)"},
+      // The bank's path, the byte where the text breaks off and the parser's reason.
+      {"broken_bank",
+       "/broken_bank.json) does not load: it is damaged: Missing a comma or '}' after an object member. (at "
+       "byte 65)"},
+      {"missing_sound_bank", "/missing_sound_bank.json): sound ghost (not_there.wav)"},
   };
   set_critical_error_handler([] { throw CriticalError(); });
   for (const Case& c : cases) {

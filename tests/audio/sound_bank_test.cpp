@@ -69,7 +69,8 @@ TEST(SoundBankFormat, RefusesWhatItCannotPlay) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"[1, 2]", "the file is not a JSON object"},
+      {"[1, 2]", "it holds an array where an object should be"},
+      {"{\"sounds\": ", "it is damaged: Invalid value. (at byte 11)"},
       {R"({"sounds": {"a": {"bus": "x"}}})", "sound \"a\" names no \"file\""},
       {R"({"sounds": {"a": {"file": "a.wav", "gain": -1}}})", "sound \"a\": \"gain\" is negative"},
       {R"({"sounds": {"a": {"file": "a.wav", "loop": 1}}})", "sound \"a\": \"loop\" is not true or false"},

@@ -97,19 +97,19 @@ class RegistrationTable : public ::testing::Test {
   TypeListTable saved_;
 };
 
-// Rows of types that do not exist yet are skipped; each lands checked.
-TEST_F(RegistrationTable, EveryRegisteredBuilderMatchesItsRow) {
+// Every row is registered, in the table's order, and nothing else is: dropping any one
+// registration fails here.
+TEST_F(RegistrationTable, EveryRowIsRegisteredAndMatchesItsBuilder) {
   register_all_types();
+  ASSERT_EQ(registration_table.size(), 46u);
   uint64_t previous_order = 0;
-  std::size_t registered = 0;
   std::map<std::string, std::set<std::string>> expected_keys;
   for (const Row& row : registration_table) {
+    SCOPED_TRACE(std::string(row.category) + " " + row.type_key);
     expected_keys[row.category].insert(row.type_key);
     auto held = registry(row.category);
     auto builder = held ? held->get_builder(row.type_key) : nullptr;
-    if (!builder) continue;
-    ++registered;
-    SCOPED_TRACE(std::string(row.category) + " " + row.type_key);
+    ASSERT_TRUE(builder) << "not registered";
     EXPECT_EQ(builder->name_space, row.name_space);
     EXPECT_GT(builder->registration_order, previous_order) << "registered out of order";
     previous_order = builder->registration_order;
@@ -123,8 +123,6 @@ TEST_F(RegistrationTable, EveryRegisteredBuilderMatchesItsRow) {
     EXPECT_EQ(first->type_name(), row.type_key);
     EXPECT_TRUE(first->name.empty() && first->get_archetype().empty() && first->get_namespace().empty());
   }
-  // The core's own types are there from the start.
-  EXPECT_GE(registered, 3u);
   // Nothing is registered that the table does not list.
   for (const auto& [category, held] : engine_->registries) {
     for (const auto& [key, builder] : held->builders) {

@@ -1,4 +1,5 @@
 #include "engine_test_support.hpp"
+#include "utility/filesystem.hpp"
 
 #include <gtest/gtest.h>
 
@@ -51,20 +52,29 @@ INSTANTIATE_TEST_SUITE_P(
 struct DelayCase {
   std::string config;
   float delay;
+  bool warned = false;
 };
 
 class ShutdownDelayTest : public EngineConfigurationTest, public ::testing::WithParamInterface<DelayCase> {};
 
-TEST_P(ShutdownDelayTest, TakesAnyNumberAndNothingElse) {
+// Before the mend 1e39 became an endless delay, and quitting never ended.
+TEST_P(ShutdownDelayTest, TakesAnyNumberAFloatHoldsAndNothingElse) {
   engine_->shutdown_delay = 9.0f;
   start_with(GetParam().config);
   EXPECT_FLOAT_EQ(engine_->shutdown_delay, GetParam().delay);
+  EXPECT_EQ(logged("Data warning in " + engine_->settings.config_path + ", key \"shutdown_delay\": the number " +
+                   (GetParam().config.find('-') == std::string::npos ? "1e+39" : "-1e+39") +
+                   " lies beyond the range of a float; the shutdown delay stays 0 s"),
+            GetParam().warned)
+      << log_.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(Values, ShutdownDelayTest,
                          ::testing::Values(DelayCase{R"({ "shutdown_delay": 2 })", 2.0f},
                                            DelayCase{R"({ "shutdown_delay": 1.5 })", 1.5f},
-                                           DelayCase{R"({ "shutdown_delay": "2" })", 0.0f}, DelayCase{"{}", 0.0f}));
+                                           DelayCase{R"({ "shutdown_delay": "2" })", 0.0f}, DelayCase{"{}", 0.0f},
+                                           DelayCase{R"({ "shutdown_delay": 1e39 })", 0.0f, true},
+                                           DelayCase{R"({ "shutdown_delay": -1e39 })", 0.0f, true}));
 
 constexpr const char* full_config = R"({
   // comments are allowed
@@ -126,6 +136,40 @@ TEST_F(EngineConfigurationTest, ReadsTheLuaTextsAndForgetsOnesWhoseFileWentAway)
   std::filesystem::remove(copy / "engine" / "lua" / "wave.lua");
   engine_->load_lua_functions();
   EXPECT_THAT(engine_->get_lua_function_names(), ElementsAre(""));
+}
+
+// Before the mend a scripts file holding [] and a Lua path naming no file were skipped
+// without a word, and the waves of those scripts made nothing.
+TEST_F(EngineConfigurationTest, SaysWhichLuaScriptsItCannotLoad) {
+  const auto copy = home_.path() / "data";
+  std::filesystem::copy(fixture("config"), copy, std::filesystem::copy_options::recursive);
+  DataRoot data(copy);
+  // As the engine names it: under the data folder's own path.
+  const std::string scripts = filesystem::to_utf8(filesystem::resolve(PathRoot::data, "engine/core/scripts.json"));
+  start_with("{}");
+  EXPECT_EQ(count_logged("Data warning in " + scripts +
+                         ", object gone, key \"path\": \"engine/lua/missing.lua\" names no file under the data "
+                         "folder; the script is not loaded and its waves make nothing"),
+            1)
+      << log_.text();
+  EXPECT_EQ(count_logged("Data warning in"), 1) << "the scripts that load say nothing";
+
+  struct Case {
+    const char* text;
+    std::string said;
+  };
+  const Case cases[] = {
+      {"[]", "No Lua scripts are loaded: the scripts file " + scripts + " holds an array where an object should be"},
+      {"{\"lua\": [", "No Lua scripts are loaded: the scripts file " + scripts + " is damaged (Invalid value. (at byte 9))"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    std::ofstream(copy / "engine" / "core" / "scripts.json", std::ios::trunc) << c.text;
+    log_.clear();
+    engine_->load_lua_functions();
+    EXPECT_TRUE(engine_->lua_functions.empty());
+    EXPECT_EQ(count_logged("[   error] <Corvale nc> " + c.said), 1) << log_.text();
+  }
 }
 
 }  // namespace

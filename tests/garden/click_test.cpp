@@ -46,6 +46,8 @@ const std::vector<ClickRow> click_rows = {
     {"no seeds left", "idle", true, Soil::empty, "pumpkin_plant", 0, true, true, {}, 0, false, 0, {}},
     {"a negative quantity sows nothing", "idle", true, Soil::empty, "pumpkin_plant", -1, true, true, {}, -1, false, 0, {}},
     {"nothing selected", "idle", true, Soil::empty, "", 1, true, true, {}, 1, true, 0, {}},
+    // Before the mend the seed was taken and nothing was planted.
+    {"a type without a definition", "idle", true, Soil::empty, "ghost_plant", 1, true, true, {}, 1, true, 0, {}},
     {"walking", "walking", true, Soil::empty, "pumpkin_plant", 1, true, true, {}, 1, true, 0, {}},
     {"casting", "spellcasting", true, Soil::empty, "pumpkin_plant", 1, true, true, {}, 1, true, 0, {}},
     {"the request is refused", "idle", false, Soil::empty, "pumpkin_plant", 1, true, true, {}, 1, true, 0, {}},
@@ -79,13 +81,14 @@ TEST_F(ClickTest, ClicksByStateSoilSelectionQuantityQuadrantAndInterface) {
     lookup::scene("level_garden_ui")->set_active(row.interface_shown);
     auto target = tile(Corner::cornerNorth, Corner::cornerSouth);  // (1, 1)
     if (row.soil != Soil::empty) sow(target, "pumpkin_plant", row.soil == Soil::mature ? 3 : 1);
-    inventory_->quantities["pumpkin_plant"] = row.quantity;
+    const std::string held = *row.selected ? row.selected : "pumpkin_plant";
+    inventory_->quantities[held] = row.quantity;
     inventory_->selected = row.selected;
     seen();
 
     click_at(cell_centre(1, 1));
     EXPECT_EQ(seen_names(), row.events);
-    EXPECT_EQ(inventory_->quantities["pumpkin_plant"], row.quantity_after);
+    EXPECT_EQ(inventory_->quantities[held], row.quantity_after);
     EXPECT_EQ(inventory_->selected, row.selection_kept ? std::string(row.selected) : std::string());
     EXPECT_EQ(static_cast<int>(engine_->timers.size()), row.timers);
     EXPECT_TRUE(log_.text().find("Clicked plant at index (1, 1)") != std::string::npos || !row.interface_shown);

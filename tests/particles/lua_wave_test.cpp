@@ -19,7 +19,11 @@ using ::testing::HasSubstr;
 
 class LuaWaveTest : public ParticleTest {
  protected:
-  LuaWaveTest() { engine_->game_time = now_; }
+  // The budgets here are the instruction counts; the clock is the hostile scripts' test.
+  LuaWaveTest() {
+    engine_->game_time = now_;
+    system_->lua_limits.seconds_per_wave = 0.0;
+  }
 
   // Makes a wave of the script under the name, from the sender "tile" at (0.5, 0.25).
   std::vector<Particle> run(const std::string& name, const std::string& text, uint32_t size,
@@ -192,40 +196,19 @@ TEST_F(LuaWaveTest, ScriptsAreTextOnly) {
   ASSERT_EQ(errors("binary").size(), 1u);
   EXPECT_THAT(errors("binary")[0], HasSubstr("attempt to load a binary chunk (mode is 't')"));
 
-  // Nor can a text script load one, or reach files or C code.
-  const auto made = run("sandbox",
-                        "local f, message = load('\\27Lua junk')\n"
-                        "particle.birth = (f == nil and message:len() > 0) and 1 or 0\n"
-                        "particle.lifespan = #package.searchers\n"
-                        "particle.opacity = (package.loadlib == nil and loadfile == nil and dofile == nil) and 1 or 0\n"
-                        "particle.opacity_target = pcall(require, 'string') and 1 or 0\n"
-                        "local g = load('return 7')\n"
-                        "particle.loop_count = g()\n",
-                        1);
-  // message:len() needs the string library's methods, which are not there.
-  ASSERT_TRUE(made.empty());
-  EXPECT_THAT(errors("sandbox")[0], HasSubstr("attempt to index a string value"));
-
+  // Nor can a text script load one; text chunks load with their environment, whatever
+  // mode is asked. What reaches files or C code is the hostile scripts' test.
   const auto checked = run("sandbox_checked",
                            "local f, message = load('\\27Lua junk')\n"
                            "particle.birth = (f == nil and message ~= nil) and 1 or 0\n"
-                           "particle.lifespan = #package.searchers\n"
-                           "particle.opacity = (package.loadlib == nil and loadfile == nil and dofile == nil) and 1 or 0\n"
-                           "particle.opacity_target = pcall(require, 'string') and 1 or 0\n"
                            "local g = load('return 7')\n"
                            "particle.loop_count = g()\n"
                            "particle.scale.x = load('return x', 'mine', 'b', {x = 5})()\n",
                            1);
   ASSERT_EQ(checked.size(), 1u) << log_.text();
-  EXPECT_EQ(checked[0].scale.x, 5.0f) << "text chunks load with their environment, whatever mode is asked";
+  EXPECT_EQ(checked[0].scale.x, 5.0f);
   EXPECT_EQ(checked[0].birth, 1.0f) << "load refuses binary chunks";
-  EXPECT_EQ(checked[0].lifespan, 1.0f) << "only the preload searcher is left";
-  EXPECT_EQ(checked[0].opacity, 1.0f) << "no loadlib, loadfile or dofile";
-  EXPECT_EQ(checked[0].opacity_target, 0.0f) << "require finds nothing";
   EXPECT_EQ(checked[0].loop_count, 7.0f) << "text chunks still load";
-
-  EXPECT_TRUE(run("loadlib", "package.loadlib('libc.so.6', 'puts')", 1).empty());
-  EXPECT_THAT(errors("loadlib")[0], HasSubstr("field 'loadlib'"));
 }
 
 TEST_F(LuaWaveTest, EndlessScriptsAndGreedyScriptsAreStopped) {
@@ -242,7 +225,7 @@ TEST_F(LuaWaveTest, EndlessScriptsAndGreedyScriptsAreStopped) {
        "instructions for one particle"},
       {"slow_wave", "local x = 0 for k = 1, 100000 do x = x + k end particle.lifespan = 1", 100000, 0,
        "instructions in one wave"},
-      {"greedy", "local s = 'x' while true do s = s .. s end", 1, 0, "not enough memory"},
+      {"greedy", "local s = 'x' while true do s = s .. s end", 1, 0, "a string longer than"},
       {"greedy_tables", "local t = {} local k = 0 while true do k = k + 1 t[k] = {k} end", 1, 0, ""},
   };
   for (const Case& c : cases) {

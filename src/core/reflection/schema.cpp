@@ -11,6 +11,7 @@ std::shared_ptr<Schema> copy_schema(const Schema& schema) { return std::make_sha
 }  // namespace Corvale
 
 #include "core/reflection/binding.hpp"
+#include "utility/data_warning.hpp"
 #include "utility/json.hpp"
 #include "utility/log.hpp"
 
@@ -20,9 +21,7 @@ void warn_kept_value(const std::string& object, const std::string& key, const st
   if (problems.empty()) return;
   std::string more;
   if (problems.size() > 1) more = fmt::format(" (and {} more)", problems.size() - 1);
-  log_warn(log_category(), "Data warning in {}, object {}, key \"{}\": {}{}; the value stays as it was",
-           json::printable_utf8(json::source_file()), json::printable_utf8(object), json::printable_utf8(key),
-           problems.front(), more);
+  warn_data(json::source_file(), object, key, problems.front() + more, "the value stays as it was");
 }
 
 }  // namespace Corvale::binding_detail

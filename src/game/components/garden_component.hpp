@@ -17,6 +17,10 @@ class GardenComponent : public Type<Component, GardenComponent> {
   // "columns", "offset", "rows", "scale", "spread".
   static const Schema schema;
 
+  // A grid with tiles whose steps are 0 puts every tile on one point, where no click
+  // finds any: that is warned, key by key.
+  void on_extract(const json::Value& value) override;
+
   int32_t rows = 0;
   int32_t columns = 0;
   float scale = 0.0f;

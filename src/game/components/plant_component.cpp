@@ -1,6 +1,9 @@
 #include "game/components/plant_component.hpp"
 
 #include "core/reflection/binding.hpp"
+#include "utility/data_warning.hpp"
+
+#include <fmt/format.h>
 
 namespace Corvale::game {
 
@@ -18,6 +21,16 @@ const Schema PlantComponent::schema{3, {
     bind<&PlantComponent::ensorcellated>("ensorcellated"),
 }};
 
+void PlantComponent::on_extract(const json::Value&) {
+  const int32_t stages = stage_count();
+  if (stages == 0 || (current_stage >= 0 && current_stage < stages)) return;
+  const int32_t nearest = current_stage < 0 ? 0 : stages - 1;
+  warn_data(json::source_file(), name, "current_stage",
+            fmt::format("stage {} lies outside the plant's {} growth stages", current_stage, stages),
+            fmt::format("the plant starts at stage {}", nearest));
+  current_stage = nearest;
+}
+
 }  // namespace Corvale::game
 
 namespace Corvale::json {
@@ -28,11 +41,12 @@ game::GrowthStage Codec<game::GrowthStage>::get(const Value& value, const game::
   if (const Value* frame = find(value, "texture_frame"); frame && frame->IsNumber()) {
     stage.texture_frame = json::get<int32_t>(*frame, base.texture_frame);
   }
+  // A number beyond the float's range is noted and the field keeps its value.
   if (const Value* duration = find(value, "duration"); duration && duration->IsNumber()) {
-    stage.duration = static_cast<float>(duration->GetDouble());
+    read_float(*duration, stage.duration);
   }
   if (const Value* need = find(value, "hydration_requirement"); need && need->IsNumber()) {
-    stage.hydration_requirement = static_cast<float>(need->GetDouble());
+    read_float(*need, stage.hydration_requirement);
   }
   return stage;
 }

@@ -43,6 +43,10 @@ class PlantComponent : public Type<Component, PlantComponent> {
   }
   int32_t stage_count() const { return static_cast<int32_t>(growth_stages.size()); }
 
+  // A current stage outside the stages would block its tile for good (it neither grows
+  // nor counts as ripe): it is moved to the nearest stage, with a warning.
+  void on_extract(const json::Value& value) override;
+
   int32_t shop_cost = 0;
   int32_t sell_price = 0;
   std::string image_file;

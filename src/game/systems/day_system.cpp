@@ -10,6 +10,8 @@
 #include "game/systems/day_audio.hpp"
 #include "platform/button_event_data.hpp"
 #include "systems/input/input_system.hpp"
+#include "utility/data_warning.hpp"
+#include "utility/json.hpp"
 #include "utility/log.hpp"
 
 #include <algorithm>
@@ -122,6 +124,18 @@ std::map<Cycle, int32_t> count_occurrences(Cycle start, int32_t limit) {
 }
 
 void DaySystem::on_extract(const json::Value&) {
+  // The Part's rule takes a missing duration as 0: such a cycle passes at once, and a
+  // game of only such cycles ends within its first updates.
+  std::string missing;
+  for (Cycle cycle : four_cycles) {
+    if (durations.of(cycle) > 0.0f) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += cycle_to_name.at(cycle);
+  }
+  if (!missing.empty()) {
+    warn_data(json::source_file(), name, "durations", "no duration above 0 for " + missing,
+              "those cycles pass at once (a game of them ends within its first updates)");
+  }
   current_cycle = Cycle::day;
   cycle_elapsed = 0.0f;
   game_elapsed = 0.0f;

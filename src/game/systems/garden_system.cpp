@@ -3,6 +3,7 @@
 #include "components/sprite_component.hpp"
 #include "components/sprite_sheet_component.hpp"
 #include "components/transform_component.hpp"
+#include "core/data_loading.hpp"
 #include "core/ecs/game_object.hpp"
 #include "core/ecs/lookup.hpp"
 #include "core/ecs/scene.hpp"
@@ -18,6 +19,7 @@
 #include "game/systems/plant_system.hpp"
 #include "game/systems/special_patterns.hpp"
 #include "systems/cursor_event_data.hpp"
+#include "utility/data_warning.hpp"
 #include "utility/log.hpp"
 
 #include <cmath>
@@ -169,11 +171,14 @@ void GardenSystem::on_subscribe(std::shared_ptr<Object> object) {
 void GardenSystem::build_grid(const std::shared_ptr<GameObject>& garden_object, const GardenComponent& garden) {
   auto parent = garden_object->get_parent().lock();
   int32_t number = 0;
+  int32_t without_dirt = 0;
   for (int32_t column = 0; column < garden.columns; ++column) {
     for (int32_t row = 0; row < garden.rows; ++row) {
       const std::string name = tile_prefix + std::to_string(number++);
       auto tile = lookup::game_object(name);
-      if (!tile) tile = Engine::create<GameObject>(name, std::string(tile_archetype)).lock();
+      // Said once, for the tiles made here, not again when a later building reuses them.
+      const bool made = !tile;
+      if (made) tile = Engine::create<GameObject>(name, std::string(tile_archetype)).lock();
       if (!tile) continue;
       if (parent) parent->add_child(tile);
       if (is_path_cell(garden, column, row)) {
@@ -187,12 +192,19 @@ void GardenSystem::build_grid(const std::shared_ptr<GameObject>& garden_object, 
         dirt->quadrant = cell.quadrant;
         dirt->corner = cell.place;
         tiles[cell.quadrant][cell.place] = tile;
+      } else if (made) {
+        ++without_dirt;
       }
       if (auto transform = tile->get_component<TransformComponent>()) {
         transform->position = cell_position(garden, column, row);
       }
       tile->subscribe(type_key);
     }
+  }
+  if (without_dirt > 0) {
+    warn_data(loading::source_of("entity", tile_archetype), tile_archetype, "components",
+              "the tile archetype has no \"dirt\" component",
+              fmt::format("{} soil tiles of the garden cannot be sown or watered", without_dirt));
   }
 }
 
@@ -306,6 +318,11 @@ void GardenSystem::on_tile_clicked(const std::shared_ptr<GameObject>& tile) {
   // Only a seed that is there is sown: a quantity of 0 or less sows nothing.
   if (inventory->quantity(type) <= 0) {
     inventory->clear_selection();
+    return;
+  }
+  // Nor a seed that would plant nothing (a type without a definition, a damaged tile).
+  if (!plants->can_place_seed(tile, type)) {
+    log_trace(log_category(), "No seed of {} is sown on {}: it would plant nothing", type, tile->name);
     return;
   }
   if (!mirel::request_state("spellcasting")) return;

@@ -1,5 +1,6 @@
 #include "game/systems/mirel_conditions_system.hpp"
 
+#include "core/data_loading.hpp"
 #include "core/ecs/game_object.hpp"
 #include "core/ecs/lookup.hpp"
 #include "core/engine.hpp"
@@ -7,6 +8,7 @@
 #include "core/reflection/binding.hpp"
 #include "game/components/mirel_conditions_component.hpp"
 #include "game/systems/mirel_state_event.hpp"
+#include "utility/data_warning.hpp"
 #include "utility/log.hpp"
 
 #include <utility>
@@ -42,6 +44,25 @@ void MirelConditionsSystem::initialize() {
       }
     }
   }
+  check_needed_changes();
+}
+
+void MirelConditionsSystem::check_needed_changes() const {
+  // The changes the game asks for; without one of them she stays in a state until the
+  // next garden reset, which puts her back to "idle".
+  static const std::pair<const char*, const char*> needed[] = {
+      {"idle", "walking"}, {"walking", "idle"}, {"idle", "spellcasting"}, {"spellcasting", "idle"}};
+  std::string missing;
+  for (const auto& [from, to] : needed) {
+    auto state = definition(from);
+    if (state && state->possible_next_states.count(to) && definition(to)) continue;
+    if (!missing.empty()) missing += ", ";
+    missing += fmt::format("\"{}\" to \"{}\"", from, to);
+  }
+  if (missing.empty()) return;
+  warn_data(loading::source_of(category(), name), name, "componentsNameMap",
+            "the states lack changes the game asks for: " + missing,
+            "Mirel stays in such a state until the next garden reset");
 }
 
 std::shared_ptr<MirelConditionsComponent> MirelConditionsSystem::definition(const std::string& state) const {

@@ -57,6 +57,8 @@ class MirelConditionsSystem : public Type<System, MirelConditionsSystem>, public
 
  private:
   void reset();
+  // Warns, with the file, of the changes the game needs that the states lack.
+  void check_needed_changes() const;
 };
 
 }  // namespace Corvale::game

@@ -5,6 +5,7 @@
 #include "components/transform_component.hpp"
 #include "core/ecs/game_object.hpp"
 #include "core/ecs/lookup.hpp"
+#include "core/data_loading.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "core/engine.hpp"
 #include "core/event_system.hpp"
@@ -15,6 +16,8 @@
 #include "game/systems/garden_effects.hpp"
 #include "game/systems/garden_system.hpp"
 #include "systems/text_system.hpp"
+#include "utility/data_warning.hpp"
+#include "utility/json.hpp"
 #include "utility/log.hpp"
 
 namespace Corvale::game {
@@ -98,12 +101,15 @@ void PlantSystem::initialize() {
   for (const auto& type : plant_archetypes) {
     // A plant type whose archetype is missing would otherwise become a default plant
     // (the registry falls back to the type's own archetype): it gets no definition.
-    if (!components || components->get_archetype(type).expired()) {
-      log_warn(log_category(), "No plant archetype {}: the plant type has no definition", type);
-      definitions[type] = nullptr;
-      continue;
+    auto definition = components && !components->get_archetype(type).expired()
+                          ? Engine::create<PlantComponent>("", type).lock()
+                          : nullptr;
+    if (!definition) {
+      warn_data(loading::source_of(category(), name), name, "plant_archetypes",
+                "\"" + json::printable_utf8(type) + "\" names no plant archetype",
+                "the plant type has no definition and its seeds are not sown");
     }
-    definitions[type] = Engine::create<PlantComponent>("", type).lock();
+    definitions[type] = definition;
   }
   auto text = Engine::get_system<TextSystem>().lock();
   for (const auto& [type, definition] : definitions) {
@@ -186,6 +192,14 @@ void PlantSystem::night_rule(const std::shared_ptr<GameObject>& tile, PlantCompo
     raise("on_starfruit_retract");
     show_stage(tile, plant);
   }
+}
+
+bool PlantSystem::can_place_seed(const std::shared_ptr<GameObject>& tile, const std::string& type) const {
+  auto found = definitions.find(type);
+  if (found == definitions.end() || !found->second || !tile) return false;
+  auto dirt = tile->get_component<DirtComponent>();
+  return dirt && !dirt->planted && tile->get_component<PlantComponent>() &&
+         tile->get_component<SpriteSheetComponent>();
 }
 
 void PlantSystem::place_seed(const std::shared_ptr<GameObject>& tile, const std::string& type, bool announce) {

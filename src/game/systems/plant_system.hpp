@@ -41,6 +41,10 @@ class PlantSystem : public Type<System, PlantSystem> {
   // with announce, the "poof", the counters and "on_seed_plant". A type without a
   // definition is logged as an error and changes nothing.
   void place_seed(const std::shared_ptr<GameObject>& tile, const std::string& type, bool announce);
+  // Whether place_seed would plant the type on the tile: a definition, and an empty
+  // tile with dirt, a plant and a sprite sheet. Sowing asks first, so that no seed is
+  // taken for nothing.
+  bool can_place_seed(const std::shared_ptr<GameObject>& tile, const std::string& type) const;
   // Empties the tile; a mature plant is counted, announced and paid for.
   void harvest(const std::shared_ptr<GameObject>& tile);
 
