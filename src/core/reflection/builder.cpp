@@ -76,6 +76,7 @@ void Builder::condense(json::Tokens& tokens, const std::shared_ptr<Object>& obje
   tokens.emplace_back("{");
   const std::size_t members_start = tokens.size();
   walk(object, [&](const std::string& key, const BindingBase& binding, bool) {
+    if (!binding.saved()) return;
     const std::size_t before = tokens.size();
     json::write_string_token(tokens, key);
     tokens.emplace_back(":");

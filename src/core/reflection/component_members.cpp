@@ -31,6 +31,19 @@ void write_against(json::Tokens& tokens, const std::shared_ptr<Component>& compo
   if (tokens.size() == before) tokens.emplace_back("{}");
 }
 
+bool write_if_refined(json::Tokens& tokens, const std::shared_ptr<Component>& component,
+                      const std::shared_ptr<Component>& reference) {
+  const std::size_t before = tokens.size();
+  write_against(tokens, component, reference);
+  // The entry ends in "data", ":", "{", "}", "}" when no member differs.
+  const std::size_t size = tokens.size();
+  const bool empty = size >= before + 5 && tokens[size - 1] == "}" && tokens[size - 2] == "}" &&
+                     tokens[size - 3] == "{" && tokens[size - 4] == ":" && tokens[size - 5] == "\"data\"";
+  if (!empty) return true;
+  tokens.resize(before);
+  return false;
+}
+
 bool descends_from(const std::shared_ptr<Component>& component, const std::shared_ptr<Component>& ancestor) {
   if (!component || !ancestor) return false;
   auto registry = component->get_registry();

@@ -48,7 +48,13 @@ void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, b
   write_header_pair(tokens, "class", object->category());
   write_header_pair(tokens, "type", object->type_name());
   if (!archetype.empty() && archetype != object->type_name()) write_header_pair(tokens, "inherit", archetype);
-  write_header_pair(tokens, as_archetype ? "archetype" : "name", object->name);
+  if (as_archetype) {
+    write_header_pair(tokens, "archetype", object->name);
+  } else if (!(object->name_generated && object->category() == "component")) {
+    // A held component found by its holder's key; a drawn name would only record a
+    // counter, and the next load draws another.
+    write_header_pair(tokens, "name", object->name);
+  }
 }
 
 }  // namespace Corvale::json
