@@ -3,7 +3,25 @@
 #include "core/engine.hpp"
 #include "core/reflection/member_codec.hpp"
 
+#include <cstdint>
+#include <string>
+
 namespace Corvale::component_member {
+
+namespace {
+thread_local HeldAsIdentity* identity_scope = nullptr;
+
+// True when the component was written as its identity.
+bool wrote_identity(json::Tokens& tokens, const std::shared_ptr<Component>& component) {
+  if (!identity_scope) return false;
+  identity_scope->met.push_back(component);
+  json::write_string_token(tokens, "@" + std::to_string(reinterpret_cast<std::uintptr_t>(component.get())));
+  return true;
+}
+}  // namespace
+
+HeldAsIdentity::HeldAsIdentity() : outer_(identity_scope) { identity_scope = this; }
+HeldAsIdentity::~HeldAsIdentity() { identity_scope = outer_; }
 
 std::shared_ptr<Component> make(const json::Value& entry, const std::shared_ptr<Component>& existing) {
   return std::dynamic_pointer_cast<Component>(Engine::create_from_json(entry, existing).lock());
@@ -18,6 +36,7 @@ std::shared_ptr<Component> clone(const std::shared_ptr<Component>& source) {
 }
 
 void write(json::Tokens& tokens, const std::shared_ptr<Component>& component) {
+  if (wrote_identity(tokens, component)) return;
   const std::size_t before = tokens.size();
   if (auto registry = component->get_registry()) registry->serialize(tokens, component, false);
   // A component without registry or builder still needs a value after its key.
@@ -26,6 +45,7 @@ void write(json::Tokens& tokens, const std::shared_ptr<Component>& component) {
 
 void write_against(json::Tokens& tokens, const std::shared_ptr<Component>& component,
                    const std::shared_ptr<Component>& reference) {
+  if (wrote_identity(tokens, component)) return;
   const std::size_t before = tokens.size();
   if (auto registry = component->get_registry()) registry->serialize_against(tokens, component, reference);
   if (tokens.size() == before) tokens.emplace_back("{}");

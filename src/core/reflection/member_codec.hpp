@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace Corvale {
 
@@ -92,6 +93,21 @@ bool write_if_refined(json::Tokens& tokens, const std::shared_ptr<Component>& co
                       const std::shared_ptr<Component>& reference);
 // Whether the component was copied from the ancestor, directly or through copies.
 bool descends_from(const std::shared_ptr<Component>& component, const std::shared_ptr<Component>& ancestor);
+
+// While one lives on this thread, a held component is written as its identity alone
+// (its address), and each one met is kept in `met`: a watch of an object compares
+// which components it holds, and watches those on their own.
+class HeldAsIdentity {
+ public:
+  HeldAsIdentity();
+  ~HeldAsIdentity();
+  HeldAsIdentity(const HeldAsIdentity&) = delete;
+  HeldAsIdentity& operator=(const HeldAsIdentity&) = delete;
+  std::vector<std::shared_ptr<Component>> met;
+
+ private:
+  HeldAsIdentity* outer_;
+};
 }  // namespace component_member
 
 template <class C>
