@@ -149,12 +149,17 @@ class EditorSaveEndToEnd : public ::testing::Test {
   fs::path work_;
 };
 
-TEST_F(EditorSaveEndToEnd, ASecondSaveWritesNoByteAndTheNextStartLoadsWithoutWarnings) {
+TEST_F(EditorSaveEndToEnd, ASaveWithoutChangesWritesNoByteAndTheNextStartLoadsWithoutWarnings) {
+  const auto shipped = snapshot(work_ / "data");
   ASSERT_EQ(run(saving_session(), "save.log"), 0) << read(work_ / "console.txt");
   const auto first = log_of_run(0);
   ASSERT_FALSE(matching(first, "save data button!").empty()) << "the editor's save never ran";
   ASSERT_TRUE(matching(first, "[   error]").empty()) << ::testing::PrintToString(matching(first, "[   error]"));
+  // The shipped data is in the form the save writes: nothing to write.
+  EXPECT_FALSE(matching(first, "Nothing to save").empty())
+      << "the save wrote:\n" << ::testing::PrintToString(matching(first, "  wrote "));
   const auto saved = snapshot(work_ / "data");
+  EXPECT_TRUE(saved == shipped) << "the save changed the shipped files";
 
   // Quit, start again and save once more: the game ran behind the editor both times,
   // and the second save changes nothing. The saved data loads with no warning that the
