@@ -17,25 +17,11 @@ if [[ $# -ne 1 ]]; then
 fi
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
-build=$(cd "$1" && pwd)
-if [[ ! -x "$build/corvale" ]]; then
-  echo "resave: no program at $build/corvale" >&2
-  exit 2
-fi
-for tool in xvfb-run python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "resave: $tool is needed" >&2
-    exit 2
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/corvale-resave.XXXXXX")
-cleanup() { rm -rf "$work"; }
-trap cleanup EXIT
-
-mkdir -p "$work/run" "$work/home"
-cp "$build/corvale" "$work/run/"
-for folder in data art sound; do cp -rL "$root/$folder" "$work/run/$folder"; done
+source "$here/build_copy.sh"
+build_copy resave "$1"
+# The checkout's own data, whichever data the build links to.
+rm -rf "$work/run/data"
+cp -rL "$root/data" "$work/run/data"
 
 python3 "$here/resave/make_save_log.py" "$work/run/save.log"
 
