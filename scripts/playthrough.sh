@@ -30,29 +30,10 @@ while [[ $# -gt 0 ]]; do
 done
 [[ ${#folders[@]} -ge 1 && ${#folders[@]} -le 2 ]] || usage
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
-build=$(cd "${folders[0]}" && pwd)
-if [[ ! -x "$build/corvale" ]]; then
-  echo "playthrough: no program at $build/corvale" >&2
-  exit 2
-fi
-for tool in xvfb-run python3; do
-  if ! command -v "$tool" >/dev/null; then
-    echo "playthrough: $tool is needed" >&2
-    exit 2
-  fi
-done
-
-work=$(mktemp -d "${TMPDIR:-/tmp}/corvale-playthrough.XXXXXX")
-cleanup() { rm -rf "$work"; }
-trap cleanup EXIT
-
 # The copy: links resolved, so the run cannot write into the checkout.
-mkdir -p "$work/run" "$work/home" "$work/out" "$work/screen"
-cp "$build/corvale" "$work/run/"
-for folder in data art sound; do
-  if [[ -e "$build/$folder" ]]; then cp -rL "$build/$folder" "$work/run/$folder"; fi
-done
-if [[ -e "$build/engine.jsonc" ]]; then cp -L "$build/engine.jsonc" "$work/run/"; fi
+source "$here/build_copy.sh"
+build_copy playthrough "${folders[0]}"
+mkdir -p "$work/out" "$work/screen"
 
 if [[ -n $screen ]]; then
   script=(--shape --window "${screen%x*}" "${screen#*x}")

@@ -7,8 +7,8 @@ namespace Corvale {
 // "x" and "y" come after "position" in key order, so they win over its coordinates.
 const Schema TransformComponent::schema{3, {
     bind<&TransformComponent::position>("position"),
-    bind<&TransformComponent::position, &Vector2D::x>("x", {1, 0, 0}),
-    bind<&TransformComponent::position, &Vector2D::y>("y", {1, 0, 0}),
+    bind<&TransformComponent::position, &Vector2D::x>("x", {0, 0, 0}),
+    bind<&TransformComponent::position, &Vector2D::y>("y", {0, 0, 0}),
     bind<&TransformComponent::p>("p"),
     bind<&TransformComponent::r>("r"),
 }};

@@ -37,6 +37,19 @@ std::string string_value(const json::Value& value) {
   return value.IsString() ? std::string(value.GetString(), value.GetStringLength()) : std::string();
 }
 
+void note_entity_source(const std::string& name, const std::string& file, bool inline_entry) {
+  auto engine = Engine::existing().lock();
+  if (!engine) return;
+  auto& sources = engine->entity_sources[name];
+  for (const auto& earlier : sources) {
+    log_warn(log_category(), "Data warning: {} and {} both hold the object {}; the one read last, {}, replaced the "
+             "other, and the editor saves neither until one of them is removed",
+             json::printable_utf8(earlier.file), json::printable_utf8(file), json::printable_utf8(name),
+             json::printable_utf8(file));
+  }
+  sources.push_back({file, inline_entry});
+}
+
 std::string describe_entry(const json::Value& entry) {
   if (!entry.IsObject()) return entry.IsNull() ? "no readable JSON" : "not an object entry";
   const std::string type = string_member(entry, "type");

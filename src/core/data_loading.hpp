@@ -26,6 +26,10 @@ std::shared_ptr<T> load_object_file(const std::string& path, const std::string& 
 template <class T>
 std::shared_ptr<T> load_inline_entry(const json::Value& entry, const std::string& file, std::string_view kind);
 
+// Notes where the entity was read (see Engine::entity_sources). A name that another
+// file gave already is logged naming both: the later one replaced the earlier.
+void note_entity_source(const std::string& name, const std::string& file, bool inline_entry);
+
 // Why an entry made nothing, for the log.
 std::string describe_entry(const json::Value& entry);
 

@@ -131,9 +131,22 @@ class Engine {
   std::deque<std::function<void()>> deferred_calls;
   std::vector<Timer> timers;
 
+  // Where each entity of the data files was read from, by entity name: a file of its
+  // scene's folder (relative to the data folder), or inline in the engine or the game
+  // data file. Two sources under one name mean two files gave that name. Filled by
+  // every loading, for the editor's save, which writes each entity back where it was.
+  struct EntitySource {
+    std::string file;
+    bool inline_entry = false;
+  };
+  std::map<std::string, std::vector<EntitySource>> entity_sources;
+
   // Installed by the editor layer: creates the editor system from its own file. The
   // first start's loading calls it; a reload keeps the editor it made.
   std::function<void()> editor_loader;
+  // Installed by the editor layer: called at the end of every loading, before any
+  // system starts, while every object is as the data files describe it.
+  std::function<void()> loaded_observer;
 
   // The longest step an update is given, in seconds.
   static constexpr float max_step = 0.033f;

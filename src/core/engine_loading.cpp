@@ -65,6 +65,7 @@ void load_scene(const json::Value& entry, int32_t& layer) {
       log_warn(log_category(), "Skipping {}: it holds no entity ({})", path, loading::describe_entry(document));
       continue;
     }
+    loading::note_entity_source(entity->name, path, false);
     loaded.push_back(entity);
     loading::note_source(*entity, path);
     log_trace(log_category(), "    loaded entity {} into {}", entity->name, scene->name);
@@ -84,6 +85,7 @@ void Engine::on_load() {
   for (const auto& [category, registry] : registries) {
     if (registry) registry->clear(category == "system" ? "editor" : "");
   }
+  entity_sources.clear();
 
   const json::Document engine_data =
       loading::read_top_data_file(ecs_path, "engine data file", "ecs", settings.config_path);
@@ -111,6 +113,7 @@ void Engine::on_load() {
   json::for_each(engine_data, "entities", [this](const json::Value& entry) {
     auto entity = loading::load_inline_entry<GameObject>(entry, ecs_path, "game object");
     if (!entity) return;
+    loading::note_entity_source(entity->name, ecs_path, true);
     if (auto parent = entity->get_parent().lock()) {
       log_trace(log_category(), "  loaded entity {} with parent {}", entity->name, parent->name);
     } else {
@@ -132,6 +135,7 @@ void Engine::on_load() {
     }
     if (parent->children.count(entity->name) == 0) parent->add_child(entity);
   });
+  if (loaded_observer) loaded_observer();
 }
 
 void Engine::on_init() {

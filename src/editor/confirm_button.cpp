@@ -25,6 +25,8 @@ void centre_next_window() {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   const ImVec2 centre(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f);
   ImGui::SetNextWindowPos(centre, ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  // A dialog never grows past the screen, so its buttons stay in reach.
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(viewport->Size.x * 0.9f, viewport->Size.y * 0.9f));
 }
 
 // "OK" is for the mouse only: keyboard navigation can neither focus nor press it, so

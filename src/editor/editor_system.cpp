@@ -4,9 +4,12 @@
 #include "core/ecs/registry_base.hpp"
 #include "core/engine.hpp"
 #include "core/reflection/binding.hpp"
+#include "core/reflection/member_watch.hpp"
 #include "core/reflection/register_type.hpp"
 #include "editor/confirm_button.hpp"
 #include "editor/menus/file_menu.hpp"
+#include "editor/save_lists.hpp"
+#include "editor/saved_state.hpp"
 #include "editor/views/entity_view.hpp"
 #include "editor/views/misc_view.hpp"
 #include "editor/views/parallax_view.hpp"
@@ -244,19 +247,13 @@ void EditorSystem::draw_save_report() {
   const ImGuiViewport* viewport = ImGui::GetMainViewport();
   ImGui::SetNextWindowPos(ImVec2(viewport->Pos.x + viewport->Size.x * 0.5f, viewport->Pos.y + viewport->Size.y * 0.5f),
                           ImGuiCond_Appearing, ImVec2(0.5f, 0.5f));
+  // However long the lists, the dialog fits the screen and its OK stays in reach.
+  ImGui::SetNextWindowSizeConstraints(ImVec2(0.0f, 0.0f), ImVec2(viewport->Size.x * 0.9f, viewport->Size.y * 0.9f));
   if (!ImGui::BeginPopupModal(save_report_title, nullptr, ImGuiWindowFlags_AlwaysAutoResize)) return;
   const SaveReport& report = *save_report;
   ImGui::TextUnformatted(report.summary().c_str());
   ImGui::Separator();
-  const auto list = [](const char* heading, const std::vector<SaveProblem>& problems) {
-    if (problems.empty()) return;
-    ImGui::TextUnformatted(heading);
-    for (const SaveProblem& problem : problems) ImGui::BulletText("%s: %s", problem.what.c_str(), problem.reason.c_str());
-  };
-  list("Refused:", report.refused);
-  list("Failed:", report.failed);
-  if (!report.written.empty()) ImGui::Text("Written: %zu files", report.written.size());
-  for (const std::string& removed : report.removed) ImGui::BulletText("removed %s", removed.c_str());
+  show_save_lists(report_lines(report), viewport->Size.y * 0.5f);
   const bool closing = ImGui::Button("OK##SaveReport", ImVec2(120.0f, 0.0f));
   note_item("Save Data: result/OK");
   if (closing) {
@@ -340,7 +337,19 @@ void load_editor() {
 
 void register_types(const std::string& name_space) {
   register_type<EditorSystem>(name_space);
-  if (auto engine = Engine::existing().lock(); engine && !engine->editor_loader) engine->editor_loader = load_editor;
+  auto engine = Engine::existing().lock();
+  if (!engine) return;
+  if (!engine->editor_loader) engine->editor_loader = load_editor;
+  // What the files hold is taken after every loading, and every change the editor's
+  // watches see is the designer's: together they are what a save writes.
+  if (!engine->loaded_observer) {
+    engine->loaded_observer = [] {
+      if (auto loaded = Engine::existing().lock()) SavedState::get().capture(*loaded);
+    };
+  }
+  member_edit_observer() = [](const std::shared_ptr<Object>& object, const std::string& key) {
+    SavedState::get().note_edit(object, key);
+  };
 }
 
 }  // namespace Corvale::editor

@@ -50,6 +50,7 @@ void load_entities(const json::Value& game_data) {
   json::for_each(game_data, "entities", [&file](const json::Value& entry) {
     if (auto entity = loading::load_inline_entry<GameObject>(entry, file, "game object")) {
       entity->set_namespace(game_namespace);
+      loading::note_entity_source(entity->name, file, true);
     }
   });
 }

@@ -9,6 +9,7 @@
 #include "core/graphics/shader.hpp"
 #include "platform/window.hpp"
 #include "systems/input/playback_sink.hpp"
+#include "systems/input/played_input.hpp"
 
 #include <imgui.h>
 #include <backends/imgui_impl_glfw.h>
@@ -101,6 +102,9 @@ void PlatformEngineHost::begin_imgui_frame() {
     // Without the GLFW back end Dear ImGui still needs a display size for its frame.
     io.DisplaySize = ImVec2(graphics->width > 0 ? graphics->width : 1.0f, graphics->height > 0 ? graphics->height : 1.0f);
   }
+  // While a log plays, the editor hears the log, not the real pointer and keyboard.
+  auto engine = Engine::existing().lock();
+  if (engine && engine->mode == EngineMode::playback) played_input().feed_imgui(io.DisplaySize.x, io.DisplaySize.y);
 }
 
 void PlatformEngineHost::clear_frame() {

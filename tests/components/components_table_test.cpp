@@ -43,9 +43,9 @@ const std::vector<Row> rows = {
     {"action", maker<ActionComponent>(), R"({"action": "pause", "binding": "esc"})", R"({"binding": "tab"})",
      R"({"binding":"tab"})"},
     {"button", maker<ButtonComponent>(), R"({"button": "spacebar", "purpose": "fps_toggle"})",
-     R"({"purpose": "other"})", R"({"button_state":"other","purpose":"other"})"},
+     R"({"purpose": "other"})", R"({"purpose":"other"})"},
     {"axis", maker<AxisComponent>(), R"({"axis": "cursor"})", R"({"position": "unknown"})",
-     R"({"axis":"unknown","delta":"unknown","position":"unknown"})"},
+     R"({"axis":"unknown"})"},
     {"sprite", maker<SpriteComponent>(),
      R"({"image_file": "a.png", "hover": "b.png", "is_visible": true, "alpha": 0.5,
          "scale": {"x": 0.25, "y": 0.5}, "depth_offset": 3, "uv_scale": {"x": 1, "y": 2},
@@ -61,7 +61,7 @@ const std::vector<Row> rows = {
      R"({"currentFrame": 3, "isAnimating": true, "deleteWhenDone": true, "reverse": true})",
      R"({"currentFrame": 1})", R"({"currentFrame":1})"},
     {"transform", maker<TransformComponent>(), R"({"position": {"x": 1, "y": 2}, "p": 0.5, "r": 90})",
-     R"({"y": 3})", R"({"position":{"x":1.000000,"y":3.000000},"y":3.000000})"},
+     R"({"y": 3})", R"({"position":{"x":1.000000,"y":3.000000}})"},
     {"collider", maker<ColliderComponent>(),
      R"({"shape": "circle", "origin": {"x": 0.5, "y": 0}, "radius": {"x": 1, "y": 1}, "audible": true})",
      R"({"shape": "aabb"})", R"({"shape":"aabb"})"},
@@ -112,8 +112,9 @@ TEST_P(EveryComponent, TypeKeyMakesItsClass) {
   EXPECT_EQ(builder(GetParam().type)->name_space, "engine");
 }
 
-// Against a new component every key of the sample is saved, in byte-wise key order.
-TEST_P(EveryComponent, SampleDiffersInEveryKeyWrittenInKeyOrder) {
+// Against a new component every saved key of the sample is written, in byte-wise key
+// order; the keys that other keys hold already (aliases, a transform's x and y) never.
+TEST_P(EveryComponent, SampleDiffersInEverySavedKeyWrittenInKeyOrder) {
   const std::string written = data_of(sample(), create(GetParam().type, "base"));
   json::Document document = json::parse(written);
   ASSERT_TRUE(document.IsObject()) << written;
@@ -121,7 +122,9 @@ TEST_P(EveryComponent, SampleDiffersInEveryKeyWrittenInKeyOrder) {
   std::vector<std::string> keys;
   for (auto it = document.MemberBegin(); it != document.MemberEnd(); ++it) keys.emplace_back(it->name.GetString());
   std::vector<std::string> expected;
-  for (const auto& [key, binding] : bindings) expected.push_back(key);
+  for (const auto& [key, binding] : bindings) {
+    if (binding->saved()) expected.push_back(key);
+  }
   EXPECT_EQ(keys, expected) << written;
 }
 
@@ -130,7 +133,9 @@ TEST_P(EveryComponent, WholeWriteReadsBackToTheSameMembers) {
   for (const auto& original : {create(GetParam().type), sample()}) {
     const std::string written = data_of(original);
     ASSERT_TRUE(json::parse(written).IsObject()) << written;
-    EXPECT_EQ(json::parse(written).MemberCount(), builder(GetParam().type)->schema->bindings.size());
+    const auto& bindings = builder(GetParam().type)->schema->bindings;
+    const auto saved = std::count_if(bindings.begin(), bindings.end(), [](const auto& entry) { return entry.second->saved(); });
+    EXPECT_EQ(json::parse(written).MemberCount(), static_cast<std::size_t>(saved));
     EXPECT_EQ(data_of(read(GetParam().type, written)), written);
   }
 }

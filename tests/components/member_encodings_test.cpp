@@ -54,7 +54,8 @@ TEST_F(MemberEncodings, TransformCoordinatesApplyAfterPositionWhateverTheFileOrd
   auto archetype = read_as<TransformComponent>(R"({"position": {"x": 1, "y": 2}})");
   archetype->name = "archetype";
   auto moved = read_as<TransformComponent>(R"({"y": 5})", archetype);
-  EXPECT_EQ(data_of(moved, archetype), R"({"position":{"x":1.000000,"y":5.000000},"y":5.000000})");
+  // Written as its position alone: "x" and "y" are read, never written.
+  EXPECT_EQ(data_of(moved, archetype), R"({"position":{"x":1.000000,"y":5.000000}})");
 }
 
 TEST_F(MemberEncodings, WrongJsonKindsLeaveScalarsAlone) {
@@ -78,13 +79,13 @@ TEST_F(MemberEncodings, EnumerationsTakeOnlyTheirExactNames) {
   EXPECT_EQ(read_as<ColliderComponent>(R"({"shape": "aabb"})", archetype)->shape, ColliderShape::aabb);
 }
 
-// Several keys bound to one member: the last in key order wins on reading, and each
-// of them is written.
+// Several keys bound to one member: the last in key order wins on reading, and only
+// the saved one is written.
 TEST_F(MemberEncodings, AliasKeysShareOneMember) {
   EXPECT_EQ(read_as<AxisComponent>(R"({"position": "unknown", "axis": "cursor"})")->axis, Axis::unknown);
   auto cursor = read_as<AxisComponent>(R"({"axis": "cursor"})");
   EXPECT_EQ(read_as<AxisComponent>(R"({"position": {"x": 1, "y": 2}})", cursor)->axis, Axis::cursor);
-  EXPECT_EQ(data_of(cursor, create("axis", "base")), R"({"axis":"cursor","delta":"cursor","position":"cursor"})");
+  EXPECT_EQ(data_of(cursor, create("axis", "base")), R"({"axis":"cursor"})");
 
   EXPECT_EQ(read_as<ButtonComponent>(R"({"purpose": "fps_toggle", "button_state": "other"})")->purpose, "fps_toggle");
   auto button = read_as<ButtonComponent>(R"({"button_state": "fps_toggle"})");

@@ -223,7 +223,9 @@ TEST_F(EntityTree, AReplacedGameObjectLeavesItsSystems) {
   EXPECT_EQ(entities()->instances.size(), 1u);
 }
 
-TEST_F(EntityTree, ChildrenAndSystemsMergeOnReadAndWriteOnlyWhatIsNew) {
+// Children are read but never written: each child names its parent, and a list of
+// names would outlive the children that the running game makes and drops.
+TEST_F(EntityTree, ChildrenAndSystemsMergeOnReadAndOnlyNewSystemsAreWritten) {
   make(R"({"class": "entity", "type": "game_object", "archetype": "base",
            "data": {"children": ["c"], "systems": ["probe"]}})");
   auto object = make_as<GameObject>(R"({"class": "entity", "type": "game_object", "name": "o", "inherit": "base",
@@ -232,7 +234,7 @@ TEST_F(EntityTree, ChildrenAndSystemsMergeOnReadAndWriteOnlyWhatIsNew) {
   EXPECT_EQ(object->children, (std::set<std::string>{"", "a", "b", "c"}));
   object->children.erase("");
   const std::string text = serialized(object);
-  EXPECT_NE(text.find(R"("data":{"children":["a","b"],"systems":["probe_second"]}})"), std::string::npos) << text;
+  EXPECT_NE(text.find(R"("data":{"systems":["probe_second"]}})"), std::string::npos) << text;
 }
 
 // "components": a "!" key replaces the inherited component, any other key refines it;

@@ -196,7 +196,8 @@ TEST_F(ObjectEntries, AComponentCopiedFromAnInstanceIsWrittenAgainstWhatThatCame
   EXPECT_EQ(read_back->image_file, "x.png");
   EXPECT_EQ(read_back->depth, 2);
 
-  // Without an archetype anywhere up the chain, the copy is written whole.
+  // Without an archetype anywhere up the chain, the copy is written against a default
+  // object, as the reader starts it.
   auto orphan_source = make_as<ProbeSprite>(R"({"class": "component", "type": "probe_sprite", "name": "orphan",
                                                 "data": {"alpha": 3}})");
   auto orphan = std::make_shared<ProbeSprite>();
@@ -205,7 +206,12 @@ TEST_F(ObjectEntries, AComponentCopiedFromAnInstanceIsWrittenAgainstWhatThatCame
   const std::string whole = serialized(orphan);
   EXPECT_EQ(whole.find("inherit"), std::string::npos) << whole;
   EXPECT_NE(whole.find(R"("alpha":3.000000)"), std::string::npos) << whole;
-  EXPECT_NE(whole.find(R"("image_file":"")"), std::string::npos) << whole;
+  EXPECT_EQ(whole.find("image_file"), std::string::npos) << whole;
+  components()->remove("orphan_copy");
+  auto orphan_back = make_as<ProbeSprite>(whole);
+  ASSERT_TRUE(orphan_back);
+  EXPECT_EQ(orphan_back->alpha, 3.0f);
+  EXPECT_EQ(orphan_back->image_file, "");
 }
 
 // An instance may bear the name of an archetype; it is written as an instance, and
@@ -259,11 +265,16 @@ TEST_F(ObjectEntries, ComponentMembersOfSystemsAreClonedAndWrittenAsEntries) {
   EXPECT_EQ(instance->held->archetype, "h1");
   EXPECT_NE(instance->sprites.at("a"), holder->sprites.at("a"));
   EXPECT_EQ(instance->sprites.at("a")->alpha, 1.0f);
-  // Equal to the archetype except that its clones bear other names: the held one is
-  // written against the archetype's, which a reader refines, so its data is empty.
+  // Equal to the archetype except that its clones bear other names: the held one would
+  // refine nothing of the one a reader copies from the archetype, so it is left out.
   const std::string text = serialized(instance);
-  EXPECT_NE(text.find(R"("held":{"class":"component","type":"probe_sprite","name":")"), std::string::npos) << text;
-  EXPECT_NE(text.find(R"(,"data":{}})"), std::string::npos) << text;
+  EXPECT_EQ(data_of(text), R"("data":{}})") << text;
+  instance->held->alpha = 5.0f;
+  const std::string refined = serialized(instance);
+  // Its name was drawn, so the entry names nothing: the next load draws another.
+  EXPECT_NE(refined.find(R"("held":{"class":"component","type":"probe_sprite","data":{"alpha":5.000000}})"),
+            std::string::npos)
+      << refined;
 }
 
 }  // namespace

@@ -62,7 +62,8 @@ INSTANTIATE_TEST_SUITE_P(Transform, SchemaWalk,
                                            WalkCase{R"({"x": "4", "y": true})", {0, 0}},
                                            WalkCase{R"([{"x": 4}])", {0, 0}}));
 
-TEST_F(EngineTest, AliasKeysReadInKeyOrderAndWriteUnderEveryKey) {
+// Written once, under the key whose binding is saved: one change is one line of a file.
+TEST_F(EngineTest, AliasKeysReadInKeyOrderAndWriteUnderTheirSavedKey) {
   auto axis = std::make_shared<ProbeAxis>();
   auto builder = components()->get_builder("probe_axis");
   json::Document data = json::parse(R"({"position": "cursor", "axis": "unknown"})");
@@ -76,9 +77,7 @@ TEST_F(EngineTest, AliasKeysReadInKeyOrderAndWriteUnderEveryKey) {
   axis->name = "a";
   json::Tokens tokens;
   builder->condense(tokens, axis, nullptr, false);
-  EXPECT_NE(join_tokens(tokens).find(R"("data":{"axis":"cursor","delta":"cursor","position":"cursor"})"),
-            std::string::npos)
-      << join_tokens(tokens);
+  EXPECT_NE(join_tokens(tokens).find(R"("data":{"axis":"cursor"})"), std::string::npos) << join_tokens(tokens);
 }
 
 // The binding contract: a JSON value of the wrong type leaves the member as it was.

@@ -6,6 +6,7 @@
 #include "core/ecs/registry_base.hpp"
 #include "core/ecs/scene.hpp"
 #include "editor/data_writer.hpp"
+#include "editor/saved_state.hpp"
 #include "utility/json.hpp"
 
 #include <gmock/gmock.h>
@@ -131,13 +132,24 @@ TEST_F(DataWriterTest, TableOfCases) {
                      json::parse(before.at("engine/core/scripts.json")));
        }},
       {"scenes of equal layer are listed by name",
-       [](DataWriterTest& t) { t.engine_->for_each_scene([](std::shared_ptr<Scene> scene) { scene->layer = 1; }); },
+       [](DataWriterTest& t) {
+         t.engine_->for_each_scene([](std::shared_ptr<Scene> scene) {
+           scene->layer = 1;
+           editor::SavedState::get().note_layer(scene);
+         });
+       },
        true,
        [](DataWriterTest& t, const editor::SaveReport&, const auto&) {
          EXPECT_THAT(strings_at(t.file("game/game.json"), {"scenes"}), ElementsAre("attic", "meadow"));
        }},
       {"a scene folder that cannot be written fails the save, and the old files stay",
-       [](DataWriterTest& t) { fs::permissions(t.data_ / "engine/scenes/meadow", fs::perms::owner_read | fs::perms::owner_exec); },
+       [](DataWriterTest& t) {
+         // A change to a member of the meadow, whose file must then be replaced.
+         auto petal = t.engine_->get_entity("petal").lock();
+         petal->active = !petal->active;
+         editor::SavedState::get().note_edit(petal, "active");
+         fs::permissions(t.data_ / "engine/scenes/meadow", fs::perms::owner_read | fs::perms::owner_exec);
+       },
        false,
        [](DataWriterTest& t, const editor::SaveReport& report, const auto& before) {
          ASSERT_FALSE(report.failed.empty());
@@ -148,8 +160,9 @@ TEST_F(DataWriterTest, TableOfCases) {
        }},
       {"a name that would leave its folder is refused and nothing is written",
        [](DataWriterTest& t) {
-         auto box = t.engine_->get_entity("box").lock();
-         t.engine_->registries.at("entity")->add_instance("../x", box);
+         auto made = Engine::create<GameObject>("../x").lock();
+         ASSERT_TRUE(made && made->assign_parent(t.engine_->get_entity("attic").lock()));
+         editor::SavedState::get().note_made(made);
        },
        false,
        [](DataWriterTest& t, const editor::SaveReport& report, const auto& before) {
@@ -162,6 +175,7 @@ TEST_F(DataWriterTest, TableOfCases) {
        [](DataWriterTest& t) {
          auto box = t.engine_->get_entity("box").lock();
          ASSERT_TRUE(box->assign_parent(t.engine_->get_entity("meadow").lock()));
+         editor::SavedState::get().note_edit(box, "parent");
          write_file(t.data_ / "engine/scenes/attic/.box.json.corvale-save", "{}");
        },
        true,
@@ -187,7 +201,6 @@ TEST_F(DataWriterTest, TableOfCases) {
     EXPECT_EQ(report.success(), test.succeeds) << report.summary();
     if (test.succeeds) {
       EXPECT_TRUE(report.refused.empty() && report.failed.empty());
-      EXPECT_GE(report.written.size(), 14u);
     }
     test.check(*this, report, before);
     drop_engine();

@@ -159,6 +159,7 @@ EditorTest::~EditorTest() {
   driver_.reset();
   std::error_code error;
   if (fs::is_symlink(link_, error)) fs::remove(link_, error);
+  if (!sound_link_.empty() && fs::is_symlink(sound_link_, error)) fs::remove(sound_link_, error);
 }
 
 fs::path EditorTest::use_data(const fs::path& source) {
@@ -173,6 +174,17 @@ fs::path EditorTest::use_data(const fs::path& source) {
   }
   fs::create_directory_symlink(data_, link_);
   return data_;
+}
+
+fs::path EditorTest::use_shipped_data() {
+  const fs::path copy = use_data(shipped_data());
+  const fs::path link = link_.parent_path() / "sound";
+  std::error_code error;
+  if (!fs::exists(fs::symlink_status(link, error))) {
+    fs::create_directory_symlink(shipped_data().parent_path() / "sound", link);
+    sound_link_ = link;
+  }
+  return copy;
 }
 
 void EditorTest::load_engine(std::shared_ptr<EngineHost> host, bool initialise) {

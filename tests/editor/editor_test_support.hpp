@@ -139,6 +139,9 @@ class EditorTest : public ::testing::Test {
 
   // Copies the folder to a fresh temporary data folder and points the data root at it.
   fs::path use_data(const fs::path& source);
+  // A copy of the shipped data, with the shipped sounds beside the program: the audio
+  // system starts from them.
+  fs::path use_shipped_data();
   // A new engine on the current data: start, load, initialise (no main loop).
   void load_engine(std::shared_ptr<EngineHost> host = nullptr, bool initialise = true);
   void drop_engine();
@@ -169,6 +172,7 @@ class EditorTest : public ::testing::Test {
 
  private:
   fs::path link_;
+  fs::path sound_link_;
 };
 
 }  // namespace testing

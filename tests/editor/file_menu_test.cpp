@@ -2,8 +2,10 @@
 #include "editor_test_support.hpp"
 
 #include "core/ecs/entity.hpp"
+#include "core/ecs/game_object.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "editor/menus/file_menu.hpp"
+#include "editor/saved_state.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -66,7 +68,10 @@ TEST_F(FileMenuTest, SaveDataSavesOnSaveAndShowsTheResultAndCancelLeavesTheFiles
 }
 
 TEST_F(FileMenuTest, AFailedSaveIsShownAsAFailure) {
-  engine_->registries.at("entity")->add_instance("../x", engine_->get_entity("box").lock());
+  // A name typed into the editor that would leave the scene's folder.
+  auto made = Engine::create<GameObject>("../x").lock();
+  ASSERT_TRUE(made && made->assign_parent(engine_->get_entity("attic").lock()));
+  editor::SavedState::get().note_made(made);
   ASSERT_TRUE(choose("Save Data"));
   ASSERT_TRUE(click("Save Data/Save"));
   ASSERT_TRUE(editor()->save_report.has_value());

@@ -1,6 +1,7 @@
 // The round trip of the shipped data: copy data/ to a temporary folder, load, save A,
-// load A in a fresh engine, save B. A and B are the same files, byte for byte, nothing
-// outside the copy is touched, and the shipped data and A load alike.
+// quit, load A in a fresh engine, save B. B writes no byte, nothing outside the copy is
+// touched, the shipped data and A load alike, and A loads without a warning that the
+// shipped data does not give.
 #include "editor_test_support.hpp"
 
 #include "editor/data_writer.hpp"
@@ -17,10 +18,18 @@ TEST_F(EditorTest, ShippedDataRoundTripsByteForByte) {
   ASSERT_FALSE(shipped_before.empty());
   const auto home_before = snapshot(home_.path());
 
-  use_data(shipped);
-  // Loaded, not started: a save needs the objects only, and the systems' start-up
-  // (sound devices and the like) has no part in it.
-  load_engine(std::make_shared<EngineHost>(), false);
+  use_shipped_data();
+  // Loaded and started, as the editor has it.
+  const auto warnings = [this](std::size_t from) {
+    std::vector<std::string> found;
+    const auto lines = log_.lines();
+    for (std::size_t i = from; i < lines.size(); ++i) {
+      if (lines[i].find("[ warning]") != std::string::npos) found.push_back(lines[i].substr(lines[i].find("] <") + 2));
+    }
+    return found;
+  };
+  load_engine(std::make_shared<EngineHost>());
+  const auto shipped_warnings = warnings(0);
   const std::string loaded_from_shipped = full_serialisation();
   const editor::SaveReport first = editor::save_json();
   ASSERT_TRUE(first.success()) << first.summary();
@@ -31,11 +40,14 @@ TEST_F(EditorTest, ShippedDataRoundTripsByteForByte) {
   }
   const auto saved_a = snapshot(data_);
 
-  load_engine(std::make_shared<EngineHost>(), false);
+  drop_engine();
+  const std::size_t second_load = log_.lines().size();
+  load_engine(std::make_shared<EngineHost>());
+  EXPECT_EQ(warnings(second_load), shipped_warnings);
   EXPECT_EQ(full_serialisation(), loaded_from_shipped);
   const editor::SaveReport second = editor::save_json();
   ASSERT_TRUE(second.success()) << second.summary();
-  EXPECT_EQ(second.written, first.written);
+  EXPECT_TRUE(second.written.empty()) << "the second save changed " << second.written.size() << " files";
   const auto saved_b = snapshot(data_);
 
   ASSERT_EQ(saved_b.size(), saved_a.size());

@@ -7,6 +7,7 @@
 #include "core/ecs/registry_base.hpp"
 #include "core/ecs/scene.hpp"
 #include "editor/data_writer.hpp"
+#include "editor/saved_state.hpp"
 #include "editor/views/entity_editor.hpp"
 
 #include <gmock/gmock.h>
@@ -157,11 +158,16 @@ TEST_F(EntityEditorTest, ANameThatLeavesTheSceneFolderTouchesNoFile) {
   auto stray = Engine::create<GameObject>("stray").lock();
   engine_->registries.at("entity")->add_instance(name, stray);
   stray->assign_parent(engine_->get_entity("s").lock());
+  editor::SavedState::get().note_made(stray);
   const std::string before = read_file(data_ / "engine/core/ecs.json");
   ASSERT_TRUE(delete_entity(name));
   EXPECT_FALSE(exists(name));
   EXPECT_EQ(read_file(data_ / "engine/core/ecs.json"), before);
-  EXPECT_THAT(log_.text(), ::testing::HasSubstr("Refused to remove the file engine/scenes/s/../../core/ecs.json"));
+  // The save removes only files where the data held an object; this one never had one.
+  const editor::SaveReport report = editor::save_json();
+  ASSERT_TRUE(report.success()) << report.summary();
+  EXPECT_TRUE(report.removed.empty());
+  EXPECT_TRUE(fs::exists(data_ / "engine/core/ecs.json"));
 }
 
 TEST_F(EntityEditorTest, TheXOfAComponentRemovesItAfterTheRows) {

@@ -6,10 +6,13 @@
 #include "core/ecs/registry_base.hpp"
 #include "core/ecs/scene.hpp"
 #include "editor/data_writer.hpp"
+#include "editor/text_labels.hpp"
 #include "editor/views/entity_view.hpp"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <imgui.h>
+#include <imgui_internal.h>
 
 namespace Corvale::testing {
 namespace {
@@ -121,6 +124,33 @@ TEST_F(EntityViewTest, ChangeLayerMovesTheObjectToTheChosenScene) {
   ASSERT_TRUE(open_menu("c", "Change Layer/Scene"));
   ASSERT_TRUE(click("c/scene/t"));
   EXPECT_EQ(parent_of("c"), "t");
+}
+
+// Names are data: "##" in one is shown, and no name reaches another widget's identity.
+TEST_F(EntityViewTest, NamesAreShownWholeAndNeverShareAWindowWithAView) {
+  for (const char* name : {"shown##hidden", "shown##other", "Scene Constructor"}) Engine::create<GameObject>(name);
+  frames(2);
+  for (const char* name : {"shown##hidden", "shown##other"}) {
+    SCOPED_TRACE(name);
+    auto rect = driver_->rect(std::string("object/") + name);
+    ASSERT_TRUE(rect);
+    const float text = ImGui::CalcTextSize(name, nullptr, false).x;
+    EXPECT_FLOAT_EQ(rect->max_x - rect->min_x, text + ImGui::GetStyle().FramePadding.x * 2.0f) << "the whole name";
+  }
+  ASSERT_TRUE(click("object/shown##hidden"));
+  EXPECT_TRUE(view()->windows["shown##hidden"]);
+  EXPECT_FALSE(view()->windows["shown##other"]);
+
+  open("Scene Constructor");
+  view()->windows["Scene Constructor"] = true;
+  frames(3);
+  ImGuiWindow* scene_view = ImGui::FindWindowByName("Scene Constructor");
+  ImGuiWindow* object_window =
+      ImGui::FindWindowByName(editor::window_title_id("GameObject", "Scene Constructor").c_str());
+  ASSERT_TRUE(scene_view && object_window);
+  EXPECT_NE(scene_view, object_window);
+  EXPECT_TRUE(drawn("Parallax:")) << "the view draws its own content";
+  EXPECT_TRUE(drawn("Scene Constructor/Add Component")) << "the object's window draws its menus";
 }
 
 TEST_F(EntityViewTest, CloneGameObjectAnswersEmptyForNothing) {

@@ -7,6 +7,7 @@
 #include "core/ecs/scene.hpp"
 #include "core/event_system.hpp"
 #include "editor/data_writer.hpp"
+#include "editor/saved_state.hpp"
 #include "components/sprite_sheet_component.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "editor/views/misc_view.hpp"
@@ -77,9 +78,10 @@ TEST_F(MiscViewTest, TheSpecialEventsLeaveOneStandInThatIsNeverSaved) {
 
 TEST_F(MiscViewTest, AnObjectOfTheStandInsNameFromTheDataIsKept) {
   auto own = Engine::create<GameObject>("test_ent").lock();
+  editor::SavedState::get().note_made(own);
   ASSERT_TRUE(click("Spawn Fire"));
   EXPECT_EQ(engine_->get_game_object("test_ent").lock(), own);
-  EXPECT_FALSE(editor::is_transient(own.get()));
+  EXPECT_TRUE(editor::SavedState::get().is_saved(own));
 }
 
 TEST_F(MiscViewTest, TheNoisePlotIsSampledOnceAndAgainOnlyForANewSeed) {

@@ -7,6 +7,7 @@
 #include "core/ecs/scene.hpp"
 #include "editor/confirm_button.hpp"
 #include "editor/data_writer.hpp"
+#include "editor/saved_state.hpp"
 #include "editor/views/scene_view.hpp"
 
 #include <gmock/gmock.h>
@@ -57,7 +58,8 @@ TEST_F(SceneViewTest, ListsTheScenesByLayerAndArrowsExchangeNeighbours) {
 }
 
 TEST_F(SceneViewTest, DraggingTheLastOfFiveOntoTheFirstRotatesThemAndTheOrderSurvivesSaveAndReload) {
-  for (const char* name : {"u", "v"}) Engine::create<Scene>(name);
+  // Made as the designer makes them: the save writes them.
+  for (const char* name : {"u", "v"}) editor::SavedState::get().note_made(Engine::create<Scene>(name).lock());
   engine_->get_scene("u").lock()->layer = 4;
   engine_->get_scene("v").lock()->layer = 5;
   reopen();

@@ -171,5 +171,30 @@ TEST_F(EngineLoadingTest, AReloadDropsEverythingButTheEditor) {
   EXPECT_EQ(engine_->get_scene("garden").lock()->layer, 2);
 }
 
+// Where each entity was read is kept for the editor's save; a name given by two files
+// is logged naming both, which the save then refuses to choose between.
+TEST_F(EngineTest, TwoFilesGivingOneNameAreNamedBothAndKept) {
+  const DataRoot data(fixture("twins"));
+  register_type<GameObject>("created");
+  register_type<Scene>("created");
+  engine_->ecs_path = fixture("twins/ecs.json").string();
+  engine_->game_json_path = fixture("twins/game.json").string();
+  EngineProbe::on_load(*engine_);
+  const auto files = [this](const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& source : engine_->entity_sources[name]) {
+      found.push_back((source.inline_entry ? "inline " : "") + std::filesystem::path(source.file).filename().string());
+    }
+    return found;
+  };
+  EXPECT_THAT(files("single"), ElementsAre("single.json"));
+  EXPECT_THAT(files("twin"), ElementsAre("twin.json", "twin_copy.json"));
+  EXPECT_THAT(files("bell"), ElementsAre("bell.json", "inline ecs.json"));
+  EXPECT_THAT(log_.text(), ::testing::HasSubstr("engine/scenes/meadow/twin.json and engine/scenes/meadow/twin_copy.json "
+                                                "both hold the object twin; the one read last, "
+                                                "engine/scenes/meadow/twin_copy.json, replaced the other"));
+  EXPECT_FALSE(engine_->get_entity("twin").lock()->active) << "the one read last";
+}
+
 }  // namespace
 }  // namespace Corvale::testing

@@ -125,6 +125,13 @@ class ShippedLayout : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     home_ = new TempHome();
+    // The engine reads its scenes from the data folder beside the program; the data
+    // check's save points that link at copies of its own and takes it away after.
+    data_link_ = fs::read_symlink("/proc/self/exe").parent_path() / "data";
+    std::error_code error;
+    if (fs::is_symlink(data_link_, error)) fs::remove(data_link_, error);
+    fs::create_directory_symlink(Shipped::get().data, data_link_, error);
+    if (error) ADD_FAILURE() << "cannot link " << data_link_ << " to the shipped data: " << error.message();
     Engine::destroy_instance();
     engine_ = Engine::get().lock();
     install_type_lists();
@@ -141,6 +148,8 @@ class ShippedLayout : public ::testing::Test {
     Engine::destroy_instance();
     delete home_;
     home_ = nullptr;
+    std::error_code error;
+    if (fs::is_symlink(data_link_, error)) fs::remove(data_link_, error);
   }
 
   // The world size of a picture, or nothing (and a failure) when it does not read.
@@ -209,10 +218,12 @@ class ShippedLayout : public ::testing::Test {
 
   static TempHome* home_;
   static std::shared_ptr<Engine> engine_;
+  static fs::path data_link_;
 };
 
 TempHome* ShippedLayout::home_ = nullptr;
 std::shared_ptr<Engine> ShippedLayout::engine_;
+fs::path ShippedLayout::data_link_;
 
 TEST_F(ShippedLayout, TheGameIsLoaded) {
   ASSERT_TRUE(engine_->get_scene("level_garden_ui").lock());

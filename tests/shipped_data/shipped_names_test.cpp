@@ -31,6 +31,18 @@ std::vector<std::string> strings_of(const json::Value* array) {
 
 const json::Value* data_of(const ShippedEntry& entry) { return entry.value ? json::find(*entry.value, "data") : nullptr; }
 
+// A member of a component entry as it reads: its own value, else (the entries hold
+// only what differs) the value of the archetype it starts from, "inherit" or its type.
+const json::Value* member_as_read(const json::Value& component, const std::string& key) {
+  const json::Value* data = json::find(component, "data");
+  if (const json::Value* own = data ? json::find(*data, key) : nullptr) return own;
+  std::string start = string_of(json::find(component, "inherit"));
+  if (start.empty()) start = string_of(json::find(component, "type"));
+  auto archetype = shipped().component_archetypes.find(start);
+  if (archetype == shipped().component_archetypes.end() || archetype->second.value == &component) return nullptr;
+  return member_as_read(*archetype->second.value, key);
+}
+
 const json::Value* component_of(const std::string& object, const std::string& type) {
   auto found = shipped().objects.find(object);
   if (found == shipped().objects.end()) return nullptr;
@@ -77,7 +89,7 @@ TEST(ShippedData, ScenesAreListedInTheirLayerOrderWithTheirFiles) {
   ASSERT_TRUE(garden);
   const json::Value* shake = json::find(*json::find(*json::find(*garden, "data"), "components"), "shake");
   ASSERT_TRUE(shake);
-  const json::Value* radius = json::find(*json::find(*shake, "data"), "radius");
+  const json::Value* radius = member_as_read(*shake, "radius");
   ASSERT_TRUE(radius && json::find(*radius, "x"));
   EXPECT_GT(json::find(*radius, "x")->GetDouble(), 0.0);
 }
@@ -211,7 +223,8 @@ TEST(ShippedData, SystemsAreListedInOrderAndNamedByTheirType) {
                                                   "behavior", "debug"}));
   for (const auto& [type, entry] : shipped().systems) {
     // Only a system named by its type key is found by the code.
-    EXPECT_FALSE(json::find(*entry.value, "name") && type != "editor") << entry.file;
+    const json::Value* name = json::find(*entry.value, "name");
+    EXPECT_TRUE(!name || type == "editor" || string_of(name) == type) << entry.file;
     if (type != "editor") {
       EXPECT_EQ(entry.file.substr(entry.file.rfind('/') + 1), type + ".json");
     }
@@ -279,7 +292,7 @@ TEST(ShippedData, ArchetypesTheCodeMakesFromExist) {
   EXPECT_FALSE(json::find(*tile, "animation"));
   EXPECT_FALSE(json::find(*data_of(entities.at("plant")), "parent"));
   for (const char* type : {"sprite", "spritesheet"}) {
-    const json::Value* sat = json::find(*json::find(*json::find(*tile, type), "data"), "sat");
+    const json::Value* sat = member_as_read(*json::find(*tile, type), "sat");
     EXPECT_TRUE(sat && sat->GetDouble() == 1.0) << type;
   }
   // Effects delete themselves when their sheet comes round.

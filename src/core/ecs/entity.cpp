@@ -66,7 +66,7 @@ std::shared_ptr<BindingBase> parent_link_binding() {
 const Schema Entity::schema{3,
                             {
                                 bind<&Entity::active>("active"),
-                                bind<&Entity::children>("children"),
+                                bind<&Entity::children>("children", {0, 1, 1}),
                                 bind<&Entity::components>("components"),
                                 bind<&Entity::parent>("parent"),
                                 {"parent_obs", parent_link_binding()},

@@ -45,6 +45,10 @@ class Object {
   std::string name;
   std::string archetype;
   std::string name_space;
+  // The name was drawn by a registry (generate_unique_id), not given by data or by a
+  // designer: a held component's entry is written without it, so no save carries a
+  // counter's number that the next run would draw differently.
+  bool name_generated = false;
 };
 
 // Process-wide, never reset; the first name drawn in a run ends in "_1".

@@ -122,8 +122,10 @@ std::weak_ptr<Object> Registry<T>::create_from_json(const json::Value& entry, co
   const std::string entry_archetype = json::get_archetype(entry);
   std::string name = entry_name;
   if (name.empty()) name = entry_archetype;
+  const bool drawn = name.empty() && !is_system_registry<T>;
   if (name.empty()) name = is_system_registry<T> ? type : generate_unique_id(type);
   object->set_name(name);
+  object->name_generated = drawn;
 
   if (!existing) {
     std::string start = json::get_inherit(entry);
@@ -175,7 +177,23 @@ void Registry<T>::serialize(json::Tokens& tokens, const std::shared_ptr<Object>&
   if (!full && !inherit.empty()) ancestor = archetypes.at(inherit);
   // Against itself every member would look inherited and be left out.
   if (ancestor == object) ancestor.reset();
+  if (!full && !ancestor) ancestor = default_reference(*builder, object);
   builder->condense(tokens, object, ancestor, as_archetype, inherit);
+}
+
+template <class T>
+std::shared_ptr<Object> Registry<T>::default_reference(const Builder& builder, const std::shared_ptr<Object>& object) {
+  // An entry without "inherit" is read over the archetype named like the type when
+  // there is one (other than the object itself): against anything else than that its
+  // differences would be read wrong, so the object is written whole.
+  if (auto named = archetypes.find(object->type_name()); named != archetypes.end() && named->second != object) {
+    return nullptr;
+  }
+  // Otherwise the reader starts from a new default object, and so does the writer:
+  // the entry holds what differs from the defaults, as a hand-written file does.
+  auto& reference = default_objects[object->type_name()];
+  if (!reference) reference = builder.create();
+  return reference;
 }
 
 template <class T>
@@ -238,6 +256,7 @@ std::weak_ptr<Object> Registry<T>::create(const std::string& type, const std::st
   std::string instance_name = name;
   if (instance_name.empty()) instance_name = is_system_registry<T> ? type : generate_unique_id(type);
   add_instance(instance_name, object);
+  object->name_generated = name.empty() && !is_system_registry<T>;
   return object;
 }
 
@@ -253,6 +272,7 @@ std::weak_ptr<Object> Registry<T>::clone(const std::shared_ptr<Object>& object) 
   builder->copy_to(source, copy);
   copy->set_archetype(source->get_archetype());
   add_instance(generate_unique_id("CVID"), copy);
+  copy->name_generated = true;
   return copy;
 }
 

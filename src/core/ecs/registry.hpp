@@ -9,6 +9,7 @@
 
 namespace Corvale {
 
+class Builder;
 class Component;
 class Entity;
 class System;
@@ -38,11 +39,18 @@ class Registry final : public RegistryBase {
   void add_instance(const std::string& name, const std::shared_ptr<Object>& object) override;
   std::weak_ptr<Object> get_archetype(const std::string& name) override;
 
+  // The object a writer compares an entry without archetype with: the type's default
+  // object, or none when the entry must be written whole.
+  std::shared_ptr<Object> default_reference(const Builder& builder, const std::shared_ptr<Object>& object);
+
   std::map<std::string, std::shared_ptr<T>> instances;
   std::map<std::string, std::shared_ptr<T>> archetypes;
   // Filled by the system registry only.
   std::vector<std::shared_ptr<T>> load_order;
   std::shared_ptr<Schema> base_schema;
+  // One default object per type key, made on first use by default_reference; never
+  // filed, named or registered.
+  std::map<std::string, std::shared_ptr<Object>> default_objects;
 };
 
 extern template class Registry<Component>;

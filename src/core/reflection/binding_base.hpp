@@ -28,8 +28,12 @@ class BindingBase {
   // The member's editor widget; true when the user changed the value this frame.
   virtual bool tweak(const std::shared_ptr<Object>& object, const std::string& label) const = 0;
 
-  // Fixed where the binding is declared; nothing reads them.
+  // Fixed where the binding is declared. The first tells whether an entry holds the
+  // member: 0 for what other keys or links hold already (an alias, the children that
+  // name their parent, a transform's x and y inside its position), so one change is
+  // one value in one file. Reading takes the key either way.
   std::array<uint8_t, 3> flags{1, 1, 1};
+  bool saved() const { return flags[0] != 0; }
 };
 
 }  // namespace Corvale

@@ -5,6 +5,7 @@
 #include "core/ecs/object.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "core/reflection/editor_widgets.hpp"
+#include "core/reflection/member_watch.hpp"
 #include "core/reflection/object_entry.hpp"
 #include "utility/log.hpp"
 
@@ -76,6 +77,7 @@ void Builder::condense(json::Tokens& tokens, const std::shared_ptr<Object>& obje
   tokens.emplace_back("{");
   const std::size_t members_start = tokens.size();
   walk(object, [&](const std::string& key, const BindingBase& binding, bool) {
+    if (!binding.saved()) return;
     const std::size_t before = tokens.size();
     json::write_string_token(tokens, key);
     tokens.emplace_back(":");
@@ -97,6 +99,8 @@ bool Builder::tweak(const std::shared_ptr<Object>& object, const std::string& id
   if (!object) return false;
   auto registry = object->get_registry();
   if (!registry) return true;
+  // What the widgets below change is the designer's change, which a save writes.
+  const MemberWatch watch(object);
   const bool scene = is_type(*object, "entity", "scene");
   const bool transform = is_type(*object, "component", "transform");
   if (auto base = registry->get_schema()) {

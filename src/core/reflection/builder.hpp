@@ -37,16 +37,16 @@ class Builder {
   // One widget per member and the type's extra widgets; false for an empty object.
   virtual bool tweak(const std::shared_ptr<Object>& object, const std::string& id) const;
 
+  // The base schema of the object's registry (when there is one), then our own.
+  void walk(const std::shared_ptr<Object>& object,
+            const std::function<void(const std::string&, const BindingBase&, bool base)>& visit) const;
+
   std::string name_space;
   std::shared_ptr<Schema> schema;
   std::function<std::shared_ptr<Object>()> factory;
   // Where this builder came in the process's sequence of registrations, from 1.
   uint64_t registration_order = 0;
 
- private:
-  // The base schema of the object's registry (when there is one), then our own.
-  void walk(const std::shared_ptr<Object>& object,
-            const std::function<void(const std::string&, const BindingBase&, bool base)>& visit) const;
 };
 
 // Empty namespace, no schema, no factory; register_type fills them.

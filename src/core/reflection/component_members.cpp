@@ -3,7 +3,25 @@
 #include "core/engine.hpp"
 #include "core/reflection/member_codec.hpp"
 
+#include <cstdint>
+#include <string>
+
 namespace Corvale::component_member {
+
+namespace {
+thread_local HeldAsIdentity* identity_scope = nullptr;
+
+// True when the component was written as its identity.
+bool wrote_identity(json::Tokens& tokens, const std::shared_ptr<Component>& component) {
+  if (!identity_scope) return false;
+  identity_scope->met.push_back(component);
+  json::write_string_token(tokens, "@" + std::to_string(reinterpret_cast<std::uintptr_t>(component.get())));
+  return true;
+}
+}  // namespace
+
+HeldAsIdentity::HeldAsIdentity() : outer_(identity_scope) { identity_scope = this; }
+HeldAsIdentity::~HeldAsIdentity() { identity_scope = outer_; }
 
 std::shared_ptr<Component> make(const json::Value& entry, const std::shared_ptr<Component>& existing) {
   return std::dynamic_pointer_cast<Component>(Engine::create_from_json(entry, existing).lock());
@@ -18,6 +36,7 @@ std::shared_ptr<Component> clone(const std::shared_ptr<Component>& source) {
 }
 
 void write(json::Tokens& tokens, const std::shared_ptr<Component>& component) {
+  if (wrote_identity(tokens, component)) return;
   const std::size_t before = tokens.size();
   if (auto registry = component->get_registry()) registry->serialize(tokens, component, false);
   // A component without registry or builder still needs a value after its key.
@@ -26,9 +45,23 @@ void write(json::Tokens& tokens, const std::shared_ptr<Component>& component) {
 
 void write_against(json::Tokens& tokens, const std::shared_ptr<Component>& component,
                    const std::shared_ptr<Component>& reference) {
+  if (wrote_identity(tokens, component)) return;
   const std::size_t before = tokens.size();
   if (auto registry = component->get_registry()) registry->serialize_against(tokens, component, reference);
   if (tokens.size() == before) tokens.emplace_back("{}");
+}
+
+bool write_if_refined(json::Tokens& tokens, const std::shared_ptr<Component>& component,
+                      const std::shared_ptr<Component>& reference) {
+  const std::size_t before = tokens.size();
+  write_against(tokens, component, reference);
+  // The entry ends in "data", ":", "{", "}", "}" when no member differs.
+  const std::size_t size = tokens.size();
+  const bool empty = size >= before + 5 && tokens[size - 1] == "}" && tokens[size - 2] == "}" &&
+                     tokens[size - 3] == "{" && tokens[size - 4] == ":" && tokens[size - 5] == "\"data\"";
+  if (!empty) return true;
+  tokens.resize(before);
+  return false;
 }
 
 bool descends_from(const std::shared_ptr<Component>& component, const std::shared_ptr<Component>& ancestor) {

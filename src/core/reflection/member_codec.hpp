@@ -11,6 +11,7 @@
 #include <set>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace Corvale {
 
@@ -86,8 +87,27 @@ void write(json::Tokens& tokens, const std::shared_ptr<Component>& component);
 // with it (the one copied from the ancestor's member).
 void write_against(json::Tokens& tokens, const std::shared_ptr<Component>& component,
                    const std::shared_ptr<Component>& reference);
+// The same, but nothing when no member differs: the reader keeps the copy as it is.
+// False when nothing was written.
+bool write_if_refined(json::Tokens& tokens, const std::shared_ptr<Component>& component,
+                      const std::shared_ptr<Component>& reference);
 // Whether the component was copied from the ancestor, directly or through copies.
 bool descends_from(const std::shared_ptr<Component>& component, const std::shared_ptr<Component>& ancestor);
+
+// While one lives on this thread, a held component is written as its identity alone
+// (its address), and each one met is kept in `met`: a watch of an object compares
+// which components it holds, and watches those on their own.
+class HeldAsIdentity {
+ public:
+  HeldAsIdentity();
+  ~HeldAsIdentity();
+  HeldAsIdentity(const HeldAsIdentity&) = delete;
+  HeldAsIdentity& operator=(const HeldAsIdentity&) = delete;
+  std::vector<std::shared_ptr<Component>> met;
+
+ private:
+  HeldAsIdentity* outer_;
+};
 }  // namespace component_member
 
 template <class C>
@@ -116,7 +136,7 @@ struct MemberCodec<std::shared_ptr<C>, std::enable_if_t<std::is_base_of_v<Compon
     if (!value) return;
     if (reference && reference->name == value->name) return;
     if (reference && reference->type_name() == value->type_name()) {
-      component_member::write_against(tokens, value, reference);
+      component_member::write_if_refined(tokens, value, reference);
     } else {
       component_member::write(tokens, value);
     }
@@ -185,10 +205,15 @@ struct MemberCodec<std::map<std::string, std::shared_ptr<C>>, std::enable_if_t<s
                            component_member::descends_from(component, held->second);
       // A key that begins with "!" reads as a replacing one whatever follows.
       const bool replaced = (inherited && !refines) || (!key.empty() && key.front() == '!');
+      const std::size_t entry_start = tokens.size();
       json::write_string_token(tokens, replaced ? "!" + key : key);
       tokens.emplace_back(":");
       if (refines && !replaced) {
-        component_member::write_against(tokens, component, held->second);
+        // A copy that refines nothing needs no entry: the reader keeps the copy.
+        if (!component_member::write_if_refined(tokens, component, held->second)) {
+          tokens.resize(entry_start);
+          continue;
+        }
       } else {
         component_member::write(tokens, component);
       }

@@ -5,6 +5,8 @@
 namespace Corvale::json {
 
 namespace {
+thread_local bool every_name = false;
+
 std::string string_member(const Value& entry, std::string_view key) {
   const Value* member = find(entry, key);
   if (!member || !member->IsString()) return {};
@@ -48,7 +50,17 @@ void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, b
   write_header_pair(tokens, "class", object->category());
   write_header_pair(tokens, "type", object->type_name());
   if (!archetype.empty() && archetype != object->type_name()) write_header_pair(tokens, "inherit", archetype);
-  write_header_pair(tokens, as_archetype ? "archetype" : "name", object->name);
+  if (as_archetype) {
+    write_header_pair(tokens, "archetype", object->name);
+  } else if (every_name || !(object->name_generated && object->category() == "component")) {
+    // A held component found by its holder's key; a drawn name would only record a
+    // counter, and the next load draws another.
+    write_header_pair(tokens, "name", object->name);
+  }
 }
+
+NamingEveryObject::NamingEveryObject() : before_(every_name) { every_name = true; }
+NamingEveryObject::~NamingEveryObject() { every_name = before_; }
+bool naming_every_object() { return every_name; }
 
 }  // namespace Corvale::json

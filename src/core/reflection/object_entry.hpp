@@ -33,4 +33,18 @@ void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, b
 void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, bool as_archetype,
                         const std::string& inherit);
 
+// While one lives on this thread, entries name every object, a held component whose
+// name was drawn included: the editor finds a held component in an entry by its name.
+class NamingEveryObject {
+ public:
+  NamingEveryObject();
+  ~NamingEveryObject();
+  NamingEveryObject(const NamingEveryObject&) = delete;
+  NamingEveryObject& operator=(const NamingEveryObject&) = delete;
+
+ private:
+  bool before_;
+};
+bool naming_every_object();
+
 }  // namespace Corvale::json

@@ -4,10 +4,13 @@
 #include "editor/confirm_button.hpp"
 #include "editor/data_writer.hpp"
 #include "editor/editor_system.hpp"
+#include "editor/save_lists.hpp"
 #include "utility/filesystem.hpp"
 #include "utility/log.hpp"
 
 #include <imgui.h>
+
+#include <fmt/format.h>
 
 #include <functional>
 #include <string>
@@ -35,8 +38,25 @@ void show_save_location() {
   ImGui::Separator();
 }
 
+// What the save would do, taken when the dialog opens: the designer sees which files
+// change and which go before anything does.
+void show_save_preview() {
+  static SavePreview preview;
+  if (ImGui::IsWindowAppearing()) preview = preview_save();
+  if (preview.changed.empty() && preview.removed.empty() && preview.refused.empty() && preview.failed.empty()) {
+    ImGui::TextUnformatted("Nothing has changed: the save leaves every file as it is.");
+  } else {
+    const std::string summary = fmt::format("It changes {} files and removes {}; {} files stay as they are.",
+                                            preview.changed.size(), preview.removed.size(), preview.unchanged);
+    ImGui::TextUnformatted(summary.c_str());
+    show_save_lists(preview_lines(preview), ImGui::GetMainViewport()->Size.y * 0.4f);
+  }
+  ImGui::Separator();
+}
+
 bool save_dialog_buttons(const std::function<void()>& action) {
   show_save_location();
+  show_save_preview();
   const bool saving = ImGui::Button("Save##SaveData", ImVec2(dialog_button_width, 0.0f));
   note_item("Save Data/Save");
   // Saving replaces the files with what the editor holds, which is what the user asked

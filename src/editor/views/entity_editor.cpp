@@ -11,8 +11,9 @@
 #include "core/graphics/graphics.hpp"
 #include "core/reflection/builder.hpp"
 #include "core/reflection/editor_widgets.hpp"
+#include "core/reflection/member_watch.hpp"
 #include "editor/confirm_button.hpp"
-#include "editor/data_writer.hpp"
+#include "editor/saved_state.hpp"
 #include "editor/views/picture_tooltip.hpp"
 #include "utility/filesystem.hpp"
 #include "utility/log.hpp"
@@ -30,6 +31,12 @@ std::map<std::string, bool> entity_debug_draw;
 std::map<std::string, bool> expanded_components;
 
 namespace {
+
+// What the delete does, as it does it: the object goes at once, its file only with the
+// next save, which the save's dialog lists first.
+const std::string delete_confirmation =
+    "Deletes this entity now and makes its children roots.\n"
+    "Its file is removed by the next \"Save Data\"; until then \"Reload Data\" brings it back.";
 
 // The raw editor of a scene draws an entity editor of its own inside this one; each
 // level is opened by hand, and a bound keeps a runaway nesting off the stack.
@@ -154,7 +161,7 @@ void settle_drag(const DragState& drag) {
     auto dropped = resolve(entities, drag.dropped);
     if (!dropped) return;  // deleted or reloaded since the drag began
     auto target = resolve(entities, drag.target);
-    if (target) dropped->assign_parent(target);
+    if (target && dropped->assign_parent(target)) SavedState::get().note_edit(dropped, "parent");
     return;
   }
   if (drag.over_own_row || nesting > 1) return;
@@ -162,7 +169,9 @@ void settle_drag(const DragState& drag) {
   if (!payload || !payload->IsDataType(entity_payload_type) || !ImGui::IsMouseReleased(ImGuiMouseButton_Left)) return;
   if (ImGui::IsDragDropPayloadBeingAccepted() || settled_frame == ImGui::GetFrameCount()) return;
   settled_frame = ImGui::GetFrameCount();
-  if (auto dropped = resolve(entities, payload_name(*payload))) dropped->assign_parent(nullptr);
+  if (auto dropped = resolve(entities, payload_name(*payload)); dropped && dropped->assign_parent(nullptr)) {
+    SavedState::get().note_edit(dropped, "parent");
+  }
 }
 
 void draw_list(const std::vector<std::shared_ptr<Entity>>& entities) {
@@ -222,33 +231,27 @@ void draw_debug_shape(const Entity& entity) {
 }
 
 // The save removes a deleted scene member's file (it no longer writes it), so a delete
-// stays undoable by "Reload Data" until then. A name that cannot be part of a path in
-// the scene's folder is reported: no file of it is ever touched.
-void check_member_file(const GameObject& object) {
-  auto scene = object.get_scene();
-  if (!scene) return;
-  const std::string relative = "engine/scenes/" + scene->name + "/" + object.name + ".json";
-  const auto folder = filesystem::resolve(PathRoot::data, "engine/scenes");
-  if (!is_safe_name(scene->name) || !is_safe_name(object.name) ||
-      !stays_inside(folder, scene->name + "/" + object.name + ".json")) {
-    log_error(log_category(), "Refused to remove the file {}: the name cannot be part of a file path", relative);
-  }
-}
-
+// stays undoable by "Reload Data" until then.
 void delete_entities(Engine& engine, const std::vector<std::string>& names) {
+  SavedState& saved = SavedState::get();
   for (auto name = names.rbegin(); name != names.rend(); ++name) {
     if (auto entity = engine.get_entity(*name).lock()) {
-      if (auto object = std::dynamic_pointer_cast<GameObject>(entity)) check_member_file(*object);
+      saved.note_removed(entity);
       std::vector<std::shared_ptr<Entity>> children;
       entity->for_each_child([&children](std::shared_ptr<Entity> child) { children.push_back(std::move(child)); });
       // Orphans, not casualties: removing the entity would remove its children too.
-      for (const auto& child : children) child->assign_parent(nullptr);
+      for (const auto& child : children) {
+        child->assign_parent(nullptr);
+        saved.note_edit(child, "parent");
+      }
     }
     engine.remove_entity(*name);
   }
 }
 
 void draw_selected(const std::shared_ptr<Entity>& entity, std::vector<std::string>& deleted) {
+  // Components added, removed or edited here are the designer's.
+  const MemberWatch watch(entity);
   const std::string name = entity->name;
   ImGui::TextUnformatted(name.c_str());
   ImGui::Separator();
@@ -257,7 +260,7 @@ void draw_selected(const std::shared_ptr<Entity>& entity, std::vector<std::strin
   note_item("Debug Draw");
   ImGui::SameLine();
   show_confirm_button("Delete Entity##" + name, [&deleted, name] { deleted.push_back(name); },
-                      "deletes this entity, and orphans its children", "Are you sure? This cannot be undone.", {});
+                      "deletes this entity, and orphans its children", delete_confirmation, {});
 
   constexpr ImGuiTableFlags table_flags = ImGuiTableFlags_RowBg;
   if (ImGui::BeginTable("EntityEditor.components", 2, table_flags)) {

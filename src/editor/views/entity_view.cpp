@@ -9,7 +9,10 @@
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "core/graphics/graphics.hpp"
+#include "core/reflection/member_watch.hpp"
 #include "editor/confirm_button.hpp"
+#include "editor/saved_state.hpp"
+#include "editor/text_labels.hpp"
 #include "editor/views/picture_tooltip.hpp"
 #include "editor/widgets/object_creator.hpp"
 
@@ -80,6 +83,7 @@ void EntityView::draw_create_node() {
       refusal = creation_refusal({"entity", GameObject::type_key, new_object_name, ""});
       if (refusal.empty()) {
         auto made = Engine::create<GameObject>(new_object_name, "entity").lock();
+        if (made) SavedState::get().note_made(made);
         if (made && !engine->get_scene(ui_scene).expired()) {
           made->set_active(true);
           if (auto scene = in_own_registry(engine->get_scene(ui_scene).lock())) made->assign_parent(scene);
@@ -99,7 +103,7 @@ void EntityView::draw_entry(const std::shared_ptr<GameObject>& object) {
   const std::string name = object->name;
   bool& shown = windows.try_emplace(name, false).first->second;
   ImGui::PushID(name.data(), name.data() + name.size());
-  if (ImGui::Button(name.c_str())) shown = true;
+  if (text_button(name, "object")) shown = true;
   note_item("object/" + name);
   if (ImGui::IsItemHovered()) show_entity_picture_tooltip(*object);
   ImGui::PopID();
@@ -109,7 +113,10 @@ void EntityView::draw_entry(const std::shared_ptr<GameObject>& object) {
 void EntityView::draw_window(const std::shared_ptr<GameObject>& object) {
   const std::string name = object->name;
   bool& shown = windows[name];
-  const bool visible = ImGui::Begin(name.c_str(), &shown, ImGuiWindowFlags_MenuBar);
+  // What the menus below change in place is the designer's change.
+  const MemberWatch watch(object);
+  const bool visible = ImGui::Begin(window_title_id("GameObject", name).c_str(), &shown, ImGuiWindowFlags_MenuBar);
+  draw_title_text(name);
   if (visible && ImGui::BeginMenuBar()) {
     const bool add_open = ImGui::BeginMenu("Add Component");
     note_item(name + "/Add Component");
@@ -120,7 +127,7 @@ void EntityView::draw_window(const std::shared_ptr<GameObject>& object) {
           const std::shared_ptr<RegistryBase> registry = found->second;
           registry->for_each_archetype([&](std::shared_ptr<Object> archetype) {
             if (!std::dynamic_pointer_cast<Component>(archetype)) return;
-            const bool add = ImGui::Button(archetype->name.c_str());
+            const bool add = text_button(archetype->name, "add/" + archetype->name);
             note_item(name + "/add/" + archetype->name);
             if (!add) return;
             // A registered copy: the archetype itself would be edited through the
@@ -129,7 +136,9 @@ void EntityView::draw_window(const std::shared_ptr<GameObject>& object) {
             pending_.push_back([target, registry, type = archetype->type_name(), from = archetype->name] {
               auto held = target.lock();
               auto made = std::dynamic_pointer_cast<Component>(registry->create(type, "", from).lock());
-              if (held && made) held->components[type] = made;
+              if (!held || !made) return;
+              held->components[type] = made;
+              SavedState::get().note_edit(held, "components");
             });
           });
         }
@@ -148,6 +157,7 @@ void EntityView::draw_window(const std::shared_ptr<GameObject>& object) {
           auto original = source.lock();
           auto made = clone_game_object(original);
           if (!made) return;
+          SavedState::get().note_made(made);
           if (auto parent = original->get_parent().lock()) parent->add_child(made);
           made->set_active(original->active);
         });
@@ -204,7 +214,7 @@ void EntityView::draw_window(const std::shared_ptr<GameObject>& object) {
       if (auto engine = Engine::existing().lock()) {
         engine->for_each_scene([&](std::shared_ptr<Scene> scene) {
           ImGui::PushID(scene->name.data(), scene->name.data() + scene->name.size());
-          const bool chosen = ImGui::Button(scene->name.c_str());
+          const bool chosen = text_button(scene->name, "scene");
           note_item(name + "/scene/" + scene->name);
           ImGui::SameLine();
           ImGui::Text("%d", scene->layer);
@@ -215,7 +225,7 @@ void EntityView::draw_window(const std::shared_ptr<GameObject>& object) {
           pending_.push_back([target, held_scene] {
             auto moved = target.lock();
             auto parent = in_own_registry(held_scene.lock());
-            if (moved && parent) moved->assign_parent(parent);
+            if (moved && parent && moved->assign_parent(parent)) SavedState::get().note_edit(moved, "parent");
           });
         });
       }

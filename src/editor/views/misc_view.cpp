@@ -8,7 +8,7 @@
 #include "core/event_system.hpp"
 #include "core/engine.hpp"
 #include "editor/confirm_button.hpp"
-#include "editor/data_writer.hpp"
+#include "editor/saved_state.hpp"
 #include "editor/editor_system.hpp"
 #include "editor/views/tweak_system.hpp"
 #include "game/components/dirt_component.hpp"
@@ -53,7 +53,7 @@ std::shared_ptr<ShakeComponent> garden_shake() {
   if (!scene->has_component<ShakeComponent>()) {
     auto made = Engine::create<ShakeComponent>(generate_unique_id("CVID"), std::string()).lock();
     if (!made) return nullptr;
-    mark_transient(made);
+    // A trial: made outside the designer's edits, so no save writes it.
     scene->add_component(made);
   }
   return scene->get_component<ShakeComponent>();
@@ -82,13 +82,12 @@ void MiscView::fire_special_event(const std::string& event_name) {
   auto events = Engine::get_system<EventSystem>().lock();
   if (!engine || !events) return;
   // The stand-in replaces only an earlier stand-in: an object of that name from the
-  // data is the designer's, and stays.
+  // data is the designer's, and stays. Made outside the designer's edits, it is never
+  // saved.
   auto earlier = engine->get_game_object(stand_in_name).lock();
-  if (!earlier || is_transient(earlier.get())) {
+  if (!earlier || !SavedState::get().is_saved(earlier)) {
     if (auto stand_in = Engine::create<GameObject>(stand_in_name, std::string()).lock()) {
-      mark_transient(stand_in);
       if (auto transform = Engine::create<TransformComponent>(generate_unique_id("CVID"), std::string()).lock()) {
-        mark_transient(transform);
         stand_in->add_component(transform);
       }
     }

@@ -3,6 +3,7 @@
 #include "core/ecs/scene.hpp"
 #include "core/engine.hpp"
 #include "editor/confirm_button.hpp"
+#include "editor/text_labels.hpp"
 
 #include <imgui.h>
 
@@ -18,8 +19,8 @@ void ParallaxView::on_update(float) {
   auto engine = Engine::existing().lock();
   if (!engine) return;
   engine->for_each_scene([](std::shared_ptr<Scene> scene) {
-    // A scene's name is data: it is the node's label, never a format string.
-    const bool expanded = ImGui::TreeNode(scene->name.c_str());
+    // A scene's name is data: shown as text, never a label or a format string.
+    const bool expanded = text_tree_node(scene->name, "scene/" + scene->name);
     note_item("scene/" + scene->name);
     if (!expanded) return;
     ImGui::SliderFloat("camera x", &scene->camera_offset.x, -1.0f, 1.0f, "%.3f");

@@ -6,6 +6,7 @@
 #include "core/engine.hpp"
 #include "core/graphics/graphics.hpp"
 #include "core/reflection/editor_widgets.hpp"
+#include "core/reflection/member_watch.hpp"
 #include "editor/confirm_button.hpp"
 #include "editor/editor_system.hpp"
 #include "editor/views/tweak_system.hpp"
@@ -83,6 +84,8 @@ void ParticleView::on_update(float) {
   auto graphics = Graphics::existing().lock();
   auto particles = Engine::get_system<ParticleSystem>().lock();
   if (!engine || !graphics || !particles) return;
+  // The emitters, waves, clouds and events edited below are the designer's.
+  const MemberWatch watch(std::static_pointer_cast<Object>(particles));
 
   ImGui::TextUnformatted("Preview Settings:");
   ImGui::SameLine();
@@ -238,7 +241,7 @@ void ParticleView::draw_point_clouds(ParticleSystem& particles) {
       ImGui::TableSetColumnIndex(0);
       separators(2);
       bool& expanded = cloud_expanded[key];
-      if (ImGui::Selectable((key + "##" + address).c_str(), expanded)) expanded = !expanded;
+      if (widget_detail::plain_selectable(key, expanded)) expanded = !expanded;
       note_item("cloud/" + key);
       if (expanded) {
         ImGui::Separator();

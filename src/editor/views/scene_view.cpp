@@ -7,6 +7,7 @@
 #include "core/reflection/builder.hpp"
 #include "core/reflection/editor_widgets.hpp"
 #include "editor/confirm_button.hpp"
+#include "editor/saved_state.hpp"
 #include "editor/views/entity_editor.hpp"
 #include "systems/render_system.hpp"
 
@@ -156,7 +157,9 @@ void SceneView::draw_table() {
     ImGui::Checkbox(widget_id(&row.visible, "visible").c_str(), &row.visible);
     note_item(row_label + "/visible");
     ImGui::TableSetColumnIndex(2);
-    ImGui::Checkbox(widget_id(&row.initial, "initial").c_str(), &row.initial);
+    if (ImGui::Checkbox(widget_id(&row.initial, "initial").c_str(), &row.initial)) {
+      SavedState::get().note_edit(scene, "active");
+    }
     note_item(row_label + "/initial");
     // While the table is shown the view's value wins over other changes.
     if (scene->active != row.initial) {
@@ -190,14 +193,22 @@ void SceneView::draw_table() {
     auto first = live(rows[a]);
     auto second = live(rows[b]);
     std::swap(rows[a], rows[b]);
-    if (first && second) std::swap(first->layer, second->layer);
+    if (!first || !second) continue;
+    std::swap(first->layer, second->layer);
+    SavedState::get().note_layer(first);
+    SavedState::get().note_layer(second);
   }
   if (removed && *removed < rows.size()) {
     const Row row = rows[*removed];
     if (auto scene = live(row)) {
+      SavedState& saved = SavedState::get();
+      saved.note_removed(scene);
       std::vector<std::shared_ptr<Entity>> children;
       scene->for_each_child([&children](std::shared_ptr<Entity> child) { children.push_back(std::move(child)); });
-      for (const auto& child : children) child->assign_parent(nullptr);
+      for (const auto& child : children) {
+        child->assign_parent(nullptr);
+        saved.note_edit(child, "parent");
+      }
       // Only the very object listed: a scene of that name made since is another one.
       if (auto engine = Engine::existing().lock()) engine->remove_entity(row.name);
     }

@@ -4,6 +4,7 @@
 #include "core/engine.hpp"
 #include "core/reflection/editor_widgets.hpp"
 #include "editor/data_writer.hpp"
+#include "editor/saved_state.hpp"
 
 #include <imgui.h>
 
@@ -135,8 +136,10 @@ std::weak_ptr<Object> create_object_from_setting(CreatorSetting& setting) {
   if (setting.inherit == none_option) setting.inherit.clear();
   if (!creation_refusal(setting).empty()) return {};
   if (setting.name.empty()) setting.name = generate_unique_id("CVID");
-  if (setting.inherit.empty()) return registry->create(setting.type, setting.name);
-  return registry->create(setting.type, setting.name, setting.inherit);
+  auto made = setting.inherit.empty() ? registry->create(setting.type, setting.name)
+                                      : registry->create(setting.type, setting.name, setting.inherit);
+  SavedState::get().note_made(made.lock());
+  return made;
 }
 
 bool show_object_creator(const std::string& id, const std::string& category, const std::string& type,
