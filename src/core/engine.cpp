@@ -427,6 +427,17 @@ void Engine::stop() {
   log_info(log_category(), "Engine stop requested; Initiating {}s shutdown delay..", shutdown_delay);
 }
 
+void Engine::drop_timers(const std::string& owner) {
+  std::vector<Timer> dropped;
+  std::vector<Timer> kept;
+  for (Timer& timer : timers) (timer.owner == owner ? dropped : kept).push_back(std::move(timer));
+  timers = std::move(kept);
+  // Only now, so that a call may add timers of its own.
+  for (Timer& timer : dropped) {
+    if (timer.on_drop) timer.on_drop();
+  }
+}
+
 void Engine::reload() {
   if (!running) return;
   pending_action = [this] {

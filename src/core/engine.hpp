@@ -57,6 +57,9 @@ class Engine {
   void stop();
   // Reloads all data after the current frame (play and edit loops).
   void reload();
+  // Takes every timer of the owner out without running it, then calls the on_drop of
+  // each, in their order.
+  void drop_timers(const std::string& owner);
   void load_lua_functions();
   std::string get_game_json_path() const;
   std::vector<std::string> get_lua_function_names() const;

@@ -12,10 +12,10 @@ class MenusTest : public FlowTest {
   void expect_scenes(const Scenes& expected) {
     for (const auto& [scene, on] : expected) EXPECT_EQ(active(scene), on) << scene;
   }
-  // Counts the engine's timers that follow the time scale.
-  int scaled_timers() const {
+  // Counts the engine's timers that belong to the garden.
+  int garden_timers() const {
     int n = 0;
-    for (const Timer& timer : engine_->timers) n += timer.unscaled ? 0 : 1;
+    for (const Timer& timer : engine_->timers) n += timer.owner == game::GardenSystem::timer_owner ? 1 : 0;
     return n;
   }
   void on_pause_menu() {
@@ -120,20 +120,24 @@ TEST_F(MenusTest, YesOverTheTitleStopsTheEngine) {
   EXPECT_EQ(count("on_exit_garden"), 0);
 }
 
-// The way back drops the garden's own steps and keeps what runs on real time.
+// The way back drops the garden's own steps and keeps the rest: the achievements'
+// steps on game time, what runs on real time.
 TEST_F(MenusTest, YesOverTheGardenReachesTheTitle) {
   on_confirm_quit_over_garden();
   bool garden_step = false;
+  bool sticker_shown = false;
   bool settings_written = false;
   bool deferred = false;
-  engine_->timers.push_back(Timer{0.2f, false, [&garden_step] { garden_step = true; }});
+  engine_->timers.push_back(
+      Timer{0.2f, false, [&garden_step] { garden_step = true; }, game::GardenSystem::timer_owner});
+  engine_->timers.push_back(Timer{0.5f, false, [&sticker_shown] { sticker_shown = true; }});
   engine_->timers.push_back(Timer{5.0f, true, [&settings_written] { settings_written = true; }});
   engine_->deferred_calls.push_back([&deferred] { deferred = true; });
 
   send("on_confirm_quit_yes");
   EXPECT_EQ(engine_->time_scale, 1.0f);
   EXPECT_TRUE(engine_->scaled_timers_run);
-  EXPECT_EQ(scaled_timers(), 0);
+  EXPECT_EQ(garden_timers(), 0);
   EXPECT_EQ(count("on_exit_pause"), 1);
   EXPECT_EQ(count("on_exit_garden"), 1);
   EXPECT_EQ(count("on_game_stop"), 1);
@@ -150,6 +154,7 @@ TEST_F(MenusTest, YesOverTheGardenReachesTheTitle) {
   EXPECT_EQ(count("on_exit_ending"), 0);
   EXPECT_EQ(count("on_arrive_ending"), 0);
   EXPECT_FALSE(garden_step);
+  EXPECT_TRUE(sticker_shown) << "the achievements' steps survive";
   EXPECT_TRUE(deferred);
   EXPECT_TRUE(settings_written) << "the settings store's deferred write survives";
 }
@@ -157,7 +162,8 @@ TEST_F(MenusTest, YesOverTheGardenReachesTheTitle) {
 TEST_F(MenusTest, RefusedYesLeavesTheGardenPaused) {
   on_confirm_quit_over_garden();
   bool garden_step = false;
-  engine_->timers.push_back(Timer{0.2f, false, [&garden_step] { garden_step = true; }});
+  engine_->timers.push_back(
+      Timer{0.2f, false, [&garden_step] { garden_step = true; }, game::GardenSystem::timer_owner});
   engine_->deferred_calls.push_back([] {});
   // The garden is still sliding in another transition.
   ASSERT_TRUE(transition_->transition({"elsewhere", {"level_garden"}, {}}, {"here", {"level_garden"}, {}},
@@ -166,7 +172,7 @@ TEST_F(MenusTest, RefusedYesLeavesTheGardenPaused) {
   send("on_confirm_quit_yes");
   EXPECT_EQ(engine_->time_scale, 0.0f);
   EXPECT_FALSE(engine_->scaled_timers_run);
-  EXPECT_EQ(scaled_timers(), 1);
+  EXPECT_EQ(garden_timers(), 1);
   EXPECT_EQ(engine_->deferred_calls.size(), 1u);
   EXPECT_EQ(count("on_exit_garden"), 0);
   EXPECT_EQ(count("on_game_stop"), 0);

@@ -38,9 +38,8 @@ void garden_interstitial() {
 }
 
 void garden_arrived() {
-  auto engine = Engine::existing().lock();
-  if (!engine || Engine::get_system<EventSystem>().expired()) return;
-  engine->timers.push_back(Timer{game_start_delay, false, [] { start_game(); }});
+  if (Engine::existing().expired() || Engine::get_system<EventSystem>().expired()) return;
+  GardenSystem::add_timer(game_start_delay, [] { start_game(); });
 }
 
 }  // namespace

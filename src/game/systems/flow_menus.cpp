@@ -6,11 +6,11 @@
 #include "core/event_system.hpp"
 #include "game/systems/behavior_system.hpp"
 #include "game/systems/flow_support.hpp"
+#include "game/systems/garden_system.hpp"
 #include "platform/platform_window.hpp"
 #include "platform/window.hpp"
 #include "systems/transition_system.hpp"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -92,15 +92,6 @@ bool scene_active(const char* name) {
   return scene && scene->is_active_in_hierarchy();
 }
 
-// The garden's own steps run on game time (sowing, harvest patterns, the start of the
-// game); what runs on real time (the settings store's deferred write, overlay fades)
-// belongs to the program and must survive leaving the garden.
-void drop_garden_timers(Engine& engine) {
-  auto& timers = engine.timers;
-  timers.erase(std::remove_if(timers.begin(), timers.end(), [](const Timer& timer) { return !timer.unscaled; }),
-               timers.end());
-}
-
 }  // namespace
 
 void BehaviorSystem::subscribe_menus(EventSystem& events) {
@@ -158,7 +149,9 @@ void BehaviorSystem::confirm_quit_yes(const Composition& title_with_quit, const 
                                  raising("on_enter_title_menu"))) {
       return;
     }
-    drop_garden_timers(*engine);
+    // Only what belongs to the garden: the achievements' steps, the seeds flying to
+    // the inventory and the settings store's write go on; a seed not yet sown comes back.
+    engine->drop_timers(GardenSystem::timer_owner);
     engine->time_scale = 1.0f;
     engine->scaled_timers_run = true;
     raise_flow_event("on_exit_garden");

@@ -47,10 +47,6 @@ void raise(const std::string& name, const Event& event = {}) {
   if (auto events = event_system()) events->trigger(name, event);
 }
 
-void add_timer(Engine& engine, float seconds, std::function<void()> call) {
-  engine.timers.push_back(Timer{seconds, false, std::move(call)});
-}
-
 // Garden clicks count only while the garden's interface is shown (or has no scene).
 bool interface_hidden() {
   auto ui = lookup::scene("level_garden_ui");
@@ -282,6 +278,12 @@ void GardenSystem::hover_pulse() {
   }
 }
 
+void GardenSystem::add_timer(float seconds, std::function<void()> call, std::function<void()> on_drop) {
+  auto engine = Engine::existing().lock();
+  if (!engine) return;
+  engine->timers.push_back(Timer{seconds, false, std::move(call), timer_owner, std::move(on_drop)});
+}
+
 void GardenSystem::on_tile_clicked(const std::shared_ptr<GameObject>& tile) {
   auto engine = Engine::existing().lock();
   auto plants = Engine::get_system<PlantSystem>().lock();
@@ -297,7 +299,7 @@ void GardenSystem::on_tile_clicked(const std::shared_ptr<GameObject>& tile) {
     if (!plant->at_last_stage()) return;
     if (!mirel::request_state("spellcasting")) return;
     raise("on_mirel_cast_harvest");
-    add_timer(*engine, spell_delay, [plants, tile]() { plants->harvest(tile); });
+    add_timer(spell_delay, [plants, tile]() { plants->harvest(tile); });
     return;
   }
 
@@ -313,9 +315,13 @@ void GardenSystem::on_tile_clicked(const std::shared_ptr<GameObject>& tile) {
   int32_t& held = inventory->quantities[type];
   --held;
   if (held <= 0) inventory->clear_selection();
-  add_timer(*engine, spell_delay, [plants, tile, type]() {
-    if (!type.empty()) plants->place_seed(tile, type, true);
-  });
+  // Taken now: a seed that has not landed when the garden is left comes back.
+  add_timer(
+      spell_delay, [plants, tile, type]() { plants->place_seed(tile, type, true); },
+      [type] {
+        if (Engine::existing().expired()) return;
+        if (auto held = Engine::get_system<InventorySystem>().lock()) ++held->quantities[type];
+      });
 }
 
 void GardenSystem::water_active_corner() {
@@ -325,7 +331,7 @@ void GardenSystem::water_active_corner() {
     const Vector2D location = rain_locations.at_or_origin(active_corner);
     effects::spawn(location, "cloud_appear_effect");
     raise("on_cloud_appear");
-    add_timer(*engine, rain_delay, [location]() {
+    add_timer(rain_delay, [location]() {
       if (Engine::existing().expired() || !effects::available()) return;
       // Registered nowhere: it only carries the rain's place to the listeners.
       auto rain = std::make_shared<GameObject>();
@@ -342,7 +348,7 @@ void GardenSystem::water_active_corner() {
     auto dirt = tile->get_component<DirtComponent>();
     if (!dirt || dirt->quadrant != active_corner) return;
     for (int i = 1; i <= watering_steps; ++i) {
-      add_timer(*engine, static_cast<float>(i) * watering_interval, [dirt]() { dirt->hydration += watering_amount; });
+      add_timer(static_cast<float>(i) * watering_interval, [dirt]() { dirt->hydration += watering_amount; });
     }
   });
 }
