@@ -146,11 +146,14 @@ void UISystem::set_up_button(const std::shared_ptr<GameObject>& object, Handles&
 
   if (action->binding != Button::unknown) {
     if (auto input = Engine::get_system<InputSystem>().lock()) {
-      // The key is not locked by transitions.
-      object_handles.push_back(
-          input->listen_to_button_state(action->binding, ButtonState::PRESSED, [weak, action_event](const Event&) {
+      // The key acts exactly when a press of its button would: while a transition
+      // runs, the screen it would act on is leaving or not there yet.
+      object_handles.push_back(input->listen_to_button_state(
+          action->binding, ButtonState::PRESSED, [this, weak, action_event](const Event&) {
             auto button = weak.lock();
-            if (button && button->is_active_in_hierarchy()) trigger(action_event, Event(button, nullptr));
+            if (button && button->is_active_in_hierarchy() && !presses_locked(*button)) {
+              trigger(action_event, Event(button, nullptr));
+            }
           }));
     }
   }

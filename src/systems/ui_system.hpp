@@ -19,10 +19,10 @@ class TransitionSystem;
 
 // Buttons and sliders. A button (a game object with an action component) answers its
 // bound key and, with a collider, the cursor: its cursor events come back as UI events
-// ("on_ui_press", "on_ui_click", ...), a press raises "on_" + its action while no
-// scene transition runs, and hovering shows its hover pictures. A slider (a slider
-// component and a transform, no action) is dragged with the cursor within its range
-// and announces every move as "on_slider".
+// ("on_ui_press", "on_ui_click", ...), a press or its key raises "on_" + its action
+// while no scene transition runs, and hovering shows its hover pictures. A slider (a
+// slider component and a transform, no action) is dragged with the cursor within its
+// range and announces every move as "on_slider".
 class UISystem : public Type<System, UISystem> {
  public:
   static constexpr const char* type_key_text = "ui";
@@ -41,10 +41,11 @@ class UISystem : public Type<System, UISystem> {
   // parameter into a slider.
   static void set_slider_value(GameObject& object, Vector2D value);
 
-  // Whether a press on the button is refused now. While the transition system exists,
-  // it answers: locked exactly while a transition is under way (so a transition that
-  // ends without "on_arrive_transition", or one of two still running, is read right);
-  // without it, the button's lock flag that the transition events set and clear.
+  // Whether a press on the button, or its key, is refused now. While the transition
+  // system exists, it answers: locked exactly while a transition is under way (so a
+  // transition that ends without "on_arrive_transition", or one of two still running,
+  // is read right); without it, the button's lock flag that the transition events
+  // set and clear.
   bool presses_locked(const GameObject& button);
 
   void initialize() override;

@@ -83,6 +83,53 @@ TEST_F(MenusTest, EachMenuSwitch) {
   }
 }
 
+// A switch whose screen is not showing changes nothing and raises nothing: the action
+// came from a screen that has gone. Pausing and resuming need a running game too.
+TEST_F(MenusTest, ASwitchActsOnlyFromItsOwnScreen) {
+  const struct {
+    const char* event;
+    Scenes before;
+    bool game_running;
+  } rows[] = {
+      {"on_pause_button", {{"menu_pause", false}, {"level_garden_ui", false}}, true},
+      {"on_pause_button", {{"menu_pause", false}, {"level_garden_ui", true}}, false},
+      {"on_pause_menu_resume_button", {{"menu_pause", false}, {"level_garden_ui", false}}, true},
+      {"on_pause_menu_resume_button", {{"menu_pause", true}, {"level_garden_ui", false}}, false},
+      {"on_pause_menu_options_button", {{"menu_pause", false}, {"menu_audio", false}}, true},
+      {"on_pause_menu_quit_button", {{"menu_pause", false}, {"menu_confirm_quit", false}}, true},
+      {"on_audio_menu_back_button", {{"menu_pause", false}, {"menu_audio", false}}, true},
+      {"on_controls_menu_back_button", {{"menu_pause", false}, {"menu_controls", false}}, true},
+      {"on_confirm_quit", {{"menu_title_ui", false}, {"menu_confirm_quit", false}}, true},
+      {"on_confirm_quit_no", {{"menu_confirm_quit", false}, {"menu_pause", false}}, true},
+      {"on_confirm_quit_yes", {{"menu_confirm_quit", false}, {"menu_pause", false}}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.event);
+    place_in_garden();
+    flow_->game_running = row.game_running;
+    set_scenes(row.before);
+    engine_->time_scale = 1.0f;
+    forget();
+    send(row.event);
+    expect_scenes(row.before);
+    std::vector<std::string> raised = names();
+    std::erase(raised, row.event);
+    EXPECT_TRUE(raised.empty()) << raised.front();
+    EXPECT_EQ(engine_->time_scale, 1.0f);
+    EXPECT_FALSE(transition_->is_running());
+  }
+}
+
+// A pause that reaches the flow after its game ended holds nothing.
+TEST_F(MenusTest, APauseAfterTheGameEndedLeavesTheTimeRunning) {
+  place_in_garden();
+  send("on_game_stop");
+  send("on_game_pause");
+  EXPECT_FALSE(flow_->game_running);
+  EXPECT_EQ(engine_->time_scale, 1.0f);
+  EXPECT_TRUE(engine_->scaled_timers_run);
+}
+
 // Through the pause button's key: the UI system raises the button's action.
 TEST_F(MenusTest, PauseAndResumeHoldTheGame) {
   place_in_garden();

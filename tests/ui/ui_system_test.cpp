@@ -351,8 +351,9 @@ TEST_F(ButtonTest, KeysAndPressesAsATable) {
 }
 
 // The lock follows the transitions: it refuses the cursor's presses (and with them the
-// press event and the action), never the bound key, the click or the hover.
-TEST_F(ButtonTest, TheLockBlocksPressesButNotKeyActionsOrClicks) {
+// press event and the action) and the bound key, never the click or the hover. The
+// key once acted through transitions, on the screen that was leaving.
+TEST_F(ButtonTest, TheLockBlocksPressesAndKeysButNotClicks) {
   const struct {
     const char* how;
     std::function<void(UITest&)> lock;
@@ -403,7 +404,7 @@ TEST_F(ButtonTest, TheLockBlocksPressesButNotKeyActionsOrClicks) {
     click();
     EXPECT_THAT(seen(), ElementsAre("on_ui_click:play")) << "the press is refused, the click is not";
     key(Button::P);
-    EXPECT_THAT(seen(), ElementsAre("on_play:play")) << "the key is not locked";
+    EXPECT_THAT(seen(), IsEmpty()) << "the key is locked too";
 
     c.unlock(*this);
     frame();
@@ -458,13 +459,15 @@ TEST_F(ButtonTest, TransitionsLockPressesUntilTheyEnd) {
     click();
     EXPECT_THAT(seen(), ElementsAre("on_ui_click:play"));
     key(Button::P);
-    EXPECT_THAT(seen(), ElementsAre("on_play:play"));
+    EXPECT_THAT(seen(), IsEmpty());
     if (c.reset_half_way) transition->reset();
     for (int i = 0; i < 200 && transition->is_running(); ++i) frame();
     ASSERT_FALSE(transition->is_running());
     frames(2);
     click();
     EXPECT_THAT(seen(), ElementsAre("on_ui_press:play", "on_play:play", "on_ui_click:play"));
+    key(Button::P);
+    EXPECT_THAT(seen(), ElementsAre("on_play:play"));
   }
 }
 
