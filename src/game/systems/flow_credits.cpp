@@ -82,8 +82,9 @@ void BehaviorSystem::return_from_ending(const Composition& ending, const Composi
   if (Engine::existing().expired()) return;
   auto transitions = Engine::get_system<TransitionSystem>().lock();
   if (!transitions) return;
+  // The ending took the garden's music away; the title brings its own again.
   if (transitions->transition(ending, title, flow_interstitial(2.0f, 2.0f), TransitionSystem::Duration(3.0f),
-                              raising("on_arrive_sky"))) {
+                              raising("on_arrive_sky"), raising("on_enter_title_menu"))) {
     raise_flow_event("on_exit_ending_menu");
   }
 }
