@@ -84,6 +84,12 @@ bool UISystem::presses_locked(const GameObject& button) {
   return action && action->locked;
 }
 
+bool UISystem::still_live(const Event& action) {
+  auto button = std::dynamic_pointer_cast<GameObject>(action.sender);
+  if (!button || !button->get_component<ActionComponent>()) return true;
+  return button->is_active_in_hierarchy() && !presses_locked(*button);
+}
+
 void UISystem::initialize() {
   transition_ = Engine::get_system<TransitionSystem>();
   if (Engine::existing().expired()) return;

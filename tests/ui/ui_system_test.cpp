@@ -497,6 +497,23 @@ TEST_F(ButtonTest, AnUnsubscriptionClearsTheLockAndANewSubscriptionSetsUpAgain) 
   EXPECT_THAT(seen(), Contains("on_ui_press:play"));
 }
 
+// An action is still live when it reaches its listeners only if its button would still
+// raise it: switched on, and no transition begun meanwhile.
+TEST_F(ButtonTest, AnActionIsStillLiveWhileItsButtonWouldRaiseIt) {
+  auto button = make_button("play", "play", Button::P, {0.0f, 0.0f});
+  place(button, menu_);
+  const Event action(button, nullptr);
+  EXPECT_TRUE(ui_->still_live(action));
+  auto transition = Engine::create<TransitionSystem>().lock();
+  transition->groups.insert(std::make_shared<TransitionGroup>());
+  EXPECT_FALSE(ui_->still_live(action)) << "a transition began";
+  transition->groups.clear();
+  EXPECT_TRUE(ui_->still_live(action));
+  menu_->set_active(false);
+  EXPECT_FALSE(ui_->still_live(action)) << "its screen went";
+  EXPECT_TRUE(ui_->still_live(Event())) << "no button raised it";
+}
+
 TEST_F(ButtonTest, AButtonWithoutColliderIsNeverLocked) {
   auto button = make_button("play", "play", Button::P, {0.0f, 0.0f});
   button->remove_component<ColliderComponent>();
