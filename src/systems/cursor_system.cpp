@@ -132,7 +132,8 @@ void CursorSystem::update(float) {
     if (collider->collides(collision, *cursor_collider, position, cursor_position)) hits.insert(game_object);
   });
 
-  const auto data = std::make_shared<CursorEventData>(cursor_transform->position);
+  if (mouse_state == ButtonState::PRESSED) ++presses;
+  const auto data = std::make_shared<CursorEventData>(cursor_transform->position, presses);
   const auto raise = [&](const char* name, const Handle& object) { events->trigger(name, Event(object, data)); };
 
   for (const Handle& hit : hits) {

@@ -8,6 +8,7 @@
 #include "core/ecs/lookup.hpp"
 #include "core/engine.hpp"
 #include "core/event_system.hpp"
+#include "systems/cursor_event_data.hpp"
 #include "systems/cursor_system.hpp"
 #include "systems/input/input_system.hpp"
 #include "systems/transition_system.hpp"
@@ -187,6 +188,7 @@ void UISystem::set_up_button(const std::shared_ptr<GameObject>& object, Handles&
     auto collider = button->get_component<ColliderComponent>();
     if (collider && collider->audible) trigger("on_ui_press", event);
     trigger(action_event, Event(button, nullptr));
+    if (const auto* cursor = dynamic_cast<const CursorEventData*>(event.data.get())) taken_press_ = cursor->press;
   }));
   object_handles.push_back(events->subscribe("on_cursor_click", passed_on("on_ui_click")));
   object_handles.push_back(events->subscribe("on_cursor_drag", passed_on("on_ui_drag")));

@@ -6,6 +6,7 @@
 #include "core/reflection/schema.hpp"
 #include "utility/vector2d.hpp"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -53,6 +54,9 @@ class UISystem : public Type<System, UISystem> {
   // changed in between (the game ended in that very frame). An action that no button
   // raised acts.
   bool still_live(const Event& action);
+  // Whether a button took that press of the cursor (the number its cursor events
+  // carry) and raised its action: what lies under the button does not get it too.
+  bool took_press(uint64_t press) const { return press != 0 && press == taken_press_; }
 
   void initialize() override;
   void update(float step) override;
@@ -72,6 +76,8 @@ class UISystem : public Type<System, UISystem> {
   std::shared_ptr<TransitionSystem> transition_system();
 
   std::weak_ptr<TransitionSystem> transition_;
+  // The latest press that a button took.
+  uint64_t taken_press_ = 0;
 };
 
 }  // namespace Corvale

@@ -133,6 +133,27 @@ TEST_F(CursorTest, EventsCarryTheCursorPositionAndTheObjectAsSender) {
   EXPECT_EQ(senders[0], button);
 }
 
+// Every press of the left button has its number, which the events of that press carry
+// up to its click: what takes a press can say so for the whole of it.
+TEST_F(CursorTest, TheEventsOfOnePressCarryItsNumber) {
+  target("button", {0.0f, 0.0f});
+  std::vector<std::string> seen;
+  std::vector<std::shared_ptr<EventSystem::Listener>> handles;
+  for (const char* name : {"on_cursor_press", "on_cursor_click"}) {
+    handles.push_back(events_->subscribe(name, [&seen, name](const Event& event) {
+      auto data = std::dynamic_pointer_cast<CursorEventData>(event.data);
+      seen.push_back(std::string(name) + " " + std::to_string(data ? data->press : 0));
+    }));
+  }
+  move_to(0.0f, 0.0f);
+  for (int i = 0; i < 2; ++i) {
+    mouse(ButtonState::PRESSED);
+    frame();
+    mouse(ButtonState::RELEASED);
+  }
+  EXPECT_THAT(seen, ElementsAre("on_cursor_press 1", "on_cursor_click 1", "on_cursor_press 2", "on_cursor_click 2"));
+}
+
 TEST_F(CursorTest, ADragPastTheDistanceGivesDragOnceAndDropInsteadOfClick) {
   target("slider", {0.0f, 0.0f});
   move_to(0.0f, 0.0f);

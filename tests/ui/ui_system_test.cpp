@@ -497,6 +497,25 @@ TEST_F(ButtonTest, AnUnsubscriptionClearsTheLockAndANewSubscriptionSetsUpAgain) 
   EXPECT_THAT(seen(), Contains("on_ui_press:play"));
 }
 
+// A press that a button took and acted on is known as taken, so that what lies under
+// the button (the garden under the pause menu) leaves its click alone; a press the
+// lock refused is not taken.
+TEST_F(ButtonTest, APressThatAButtonActsOnIsTaken) {
+  auto button = make_button("play", "play", Button::P, {0.0f, 0.0f});
+  place(button, menu_);
+  move_to({0.0f, 0.0f});
+  click();
+  auto cursor = Engine::get_system<CursorSystem>().lock();
+  ASSERT_TRUE(cursor);
+  EXPECT_TRUE(ui_->took_press(cursor->presses));
+  EXPECT_FALSE(ui_->took_press(0));
+  auto transition = Engine::create<TransitionSystem>().lock();
+  transition->groups.insert(std::make_shared<TransitionGroup>());
+  click();
+  EXPECT_FALSE(ui_->took_press(cursor->presses)) << "refused while a transition runs";
+  transition->groups.clear();
+}
+
 // An action is still live when it reaches its listeners only if its button would still
 // raise it: switched on, and no transition begun meanwhile.
 TEST_F(ButtonTest, AnActionIsStillLiveWhileItsButtonWouldRaiseIt) {

@@ -18,6 +18,7 @@
 #include "game/systems/plant_system.hpp"
 #include "game/systems/special_patterns.hpp"
 #include "systems/cursor_event_data.hpp"
+#include "systems/ui_system.hpp"
 #include "utility/log.hpp"
 
 #include <cmath>
@@ -100,6 +101,9 @@ struct GardenListeners {
     if (interface_hidden()) return;
     const auto* cursor = dynamic_cast<const CursorEventData*>(event.data.get());
     if (!cursor) return;
+    // A click whose press a button took (Resume over the soil, a seed over a tile) is
+    // the button's, also in the frame in which the button's menu closes.
+    if (auto ui = Engine::get_system<UISystem>().lock(); ui && ui->took_press(cursor->press)) return;
     auto garden = Engine::get_system<GardenSystem>().lock();
     if (!garden) return;
     const GardenHit hit = garden_hit(*garden, *grid, cursor->position);
