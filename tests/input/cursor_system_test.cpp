@@ -217,6 +217,28 @@ TEST_F(CursorTest, ATapWithinOneUpdateRaisesNothing) {
   EXPECT_THAT(frame(), IsEmpty());
 }
 
+// Let go and pressed again within one update (a quick double click at a low frame
+// rate): the first press ends with its click before the second begins. The release
+// was lost before, and the first object stayed pressed, sharing every later press.
+TEST_F(CursorTest, AReleaseAndAPressWithinOneUpdateEndTheFirstPressFirst) {
+  target("first", {0.0f, 0.0f});
+  target("second", {0.5f, 0.0f});
+  move_to(0.0f, 0.0f);
+  mouse(ButtonState::PRESSED);
+  queue_button(Button::mouse_left, ButtonState::RELEASED);
+  queue_button(Button::mouse_left, ButtonState::PRESSED);
+  EXPECT_THAT(frame(), ElementsAre(SeenEvent{"on_cursor_click", "first"}, SeenEvent{"on_cursor_press", "first"}));
+  // Again, moved onto the second meanwhile (which drags the first): the first is not
+  // pressed with the second.
+  queue_cursor(0.5f, 0.0f);
+  queue_button(Button::mouse_left, ButtonState::RELEASED);
+  queue_button(Button::mouse_left, ButtonState::PRESSED);
+  EXPECT_THAT(frame(), ElementsAre(SeenEvent{"on_cursor_hover_enter", "second"}, SeenEvent{"on_cursor_drag", "first"},
+                                   SeenEvent{"on_cursor_drop", "first"}, SeenEvent{"on_cursor_press", "second"}));
+  EXPECT_THAT(mouse(ButtonState::RELEASED),
+              ElementsAre(SeenEvent{"on_cursor_hover_exit", "first"}, SeenEvent{"on_cursor_click", "second"}));
+}
+
 TEST_F(CursorTest, HitTestsSubtractTheWholeCameraOffsetWhateverTheParallax) {
   auto scene = make_scene("level");
   scene->camera_offset = {0.5f, 0.0f};
