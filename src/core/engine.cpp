@@ -116,6 +116,11 @@ std::vector<std::string> Engine::get_lua_function_names() const {
 }
 
 int Engine::start(const EngineSettings& given) {
+  prepare(given);
+  return run();
+}
+
+void Engine::prepare(const EngineSettings& given) {
   if (!running) {
     install_critical_error_handler();
     start_time = now();
@@ -129,7 +134,6 @@ int Engine::start(const EngineSettings& given) {
   }
   on_load();
   on_init();
-  return run();
 }
 
 void Engine::install_critical_error_handler() {
@@ -174,9 +178,13 @@ int Engine::run() {
       exit_code = playback_loop(first);
       break;
   }
+  end_run();
+  return exit_code;
+}
+
+void Engine::end_run() {
   on_stop();
   write_persistent_store();
-  return exit_code;
 }
 
 void Engine::pump_messages() {
@@ -266,49 +274,61 @@ int Engine::playback_loop(int64_t reference) {
     return 1;
   }
   const std::vector<std::string> lines = filesystem::read_lines(PathRoot::none, path);
-  uint64_t frame_records = 0;
-  // Recorded time played so far minus real time passed, in integer nanoseconds: a
-  // float would round the loop's own small steps away once the lead is large.
-  int64_t lead_ns = 0;
+  PlaybackProgress progress;
+  progress.reference = reference;
   for (const std::string& line : lines) {
-    uint64_t frame = 0;
-    bool frame_record = false;
-    const float step = interpret_recording_line(line, frame, frame_record);
-    if (frame_record) ++frame_records;
-    if (step == 0.0f) continue;
-    if (frame != frame_count) {
-      log_warn(log_category(), "Playback warning: Out of sync at frame {}", frame_count);
-      frame_count = frame;
-    }
-    const int64_t stamp = now();
-    lead_ns += nanoseconds_of(step) - (stamp - reference);
-    reference = stamp;
-    if (!running) shutdown_delay -= step;
-    pump_messages();
-    if (!suspended) {
-      on_update(clamp_step(step));
-      on_render();
-      ++frame_count;
-      playback_wait(lead_ns, reference);
-    }
+    if (!play_recording_line(line, progress)) break;
   }
-  if (frame_records == 0) {
+  if (progress.frame_records == 0) {
     log_error(log_category(), "Unable to play back {}: it holds no frame records", path);
     return 1;
   }
   return 0;
 }
 
-void Engine::playback_wait(int64_t& lead_ns, int64_t& reference) {
-  // A stop request (the window closed, Ctrl+C, SIGTERM) ends the wait; the rest of
-  // the recording then plays without holding its frames.
-  while (lead_ns > playback_lead_limit_ns && running && !stop_signal) {
-    sleep_ns(std::min(lead_ns - playback_lead_limit_ns, playback_sleep_slice_ns));
+bool Engine::play_recording_line(const std::string& line, PlaybackProgress& progress) {
+  // A stop (the window closed, a signal, the quit recorded in the log) ends the
+  // playback as it ends any run: once the shutdown delay has been played.
+  if (!running && shutdown_delay <= 0.0f) return false;
+  uint64_t frame = 0;
+  bool frame_record = false;
+  const float step = interpret_recording_line(line, frame, frame_record);
+  if (frame_record) ++progress.frame_records;
+  if (step == 0.0f) return true;
+  if (frame != frame_count) {
+    log_warn(log_category(), "Playback warning: Out of sync at frame {}", frame_count);
+    frame_count = frame;
+  }
+  const int64_t stamp = now();
+  progress.lead_ns += nanoseconds_of(step) - (stamp - progress.reference);
+  progress.reference = stamp;
+  if (!running) shutdown_delay -= step;
+  pump_messages();
+  if (!suspended) {
+    on_update(clamp_step(step));
+    on_render();
+    ++frame_count;
+    playback_wait(progress);
+  }
+  return running || shutdown_delay > 0.0f;
+}
+
+void Engine::playback_wait(PlaybackProgress& progress) {
+  // The delay is played in real time from the stop on: what the recording had run
+  // ahead before (a long recorded stall) is not waited out.
+  if (!running && !progress.stopping) {
+    progress.stopping = true;
+    progress.lead_ns = 0;
+  }
+  const bool was_running = running;
+  while (progress.lead_ns > playback_lead_limit_ns && !stop_signal && running == was_running) {
+    sleep_ns(std::min(progress.lead_ns - playback_lead_limit_ns, playback_sleep_slice_ns));
     pump_messages();
     const int64_t later = now();
-    lead_ns -= later - reference;
-    reference = later;
+    progress.lead_ns -= later - progress.reference;
+    progress.reference = later;
   }
+  if (was_running && (!running || stop_signal)) progress.lead_ns = 0;
 }
 
 float Engine::interpret_recording_line(const std::string& line, uint64_t& frame, bool& frame_record) {
@@ -405,6 +425,17 @@ void Engine::stop() {
     events->trigger("on_engine_stop", Event{});
   }
   log_info(log_category(), "Engine stop requested; Initiating {}s shutdown delay..", shutdown_delay);
+}
+
+void Engine::drop_timers(const std::string& owner) {
+  std::vector<Timer> dropped;
+  std::vector<Timer> kept;
+  for (Timer& timer : timers) (timer.owner == owner ? dropped : kept).push_back(std::move(timer));
+  timers = std::move(kept);
+  // Only now, so that a call may add timers of its own.
+  for (Timer& timer : dropped) {
+    if (timer.on_drop) timer.on_drop();
+  }
 }
 
 void Engine::reload() {

@@ -57,6 +57,9 @@ class Engine {
   void stop();
   // Reloads all data after the current frame (play and edit loops).
   void reload();
+  // Takes every timer of the owner out without running it, then calls the on_drop of
+  // each, in their order.
+  void drop_timers(const std::string& owner);
   void load_lua_functions();
   std::string get_game_json_path() const;
   std::vector<std::string> get_lua_function_names() const;
@@ -73,6 +76,17 @@ class Engine {
   int64_t now() const { return clock_(); }
   // Safe inside a signal handler: the loop asks the engine to stop at its next pass.
   static void request_stop_from_signal();
+
+  // Where a playback stands between two lines of its recording.
+  struct PlaybackProgress {
+    // Recorded time played so far minus real time passed, in integer nanoseconds: a
+    // float would round the loop's own small steps away once the lead is large.
+    int64_t lead_ns = 0;
+    int64_t reference = 0;  // the stamp the lead was last brought up to
+    uint64_t frame_records = 0;
+    // A stop request has been seen: the shutdown delay is counting down.
+    bool stopping = false;
+  };
 
   // Name look-ups; each answers empty for a missing registry or name, or an object
   // of another class, and logs nothing.
@@ -157,7 +171,11 @@ class Engine {
   void on_start();
   void on_load();
   void on_init();
+  // The first start's set-up (once), then loading and initialising.
+  void prepare(const EngineSettings& settings);
   int run();
+  // After the loop: every system shut down, the settings store written.
+  void end_run();
   void on_update(float step);
   void on_render();
   void on_stop();
@@ -171,9 +189,13 @@ class Engine {
   void edit_setup();
   void edit_loop(int64_t previous);
   int playback_loop(int64_t reference);
+  // Plays one line of a recording: queues its input, or plays and paces its frame.
+  // False once a stop request's shutdown delay has run out: the playback ends there.
+  bool play_recording_line(const std::string& line, PlaybackProgress& progress);
   // Holds a played frame while the playback runs ahead of the recording by more than
-  // the limit: sleeps, pumps the window's messages, and ends early on a stop request.
-  void playback_wait(int64_t& lead_ns, int64_t& reference);
+  // the limit: sleeps and pumps the window's messages. A stop request ends the hold,
+  // so that the shutdown delay starts at once.
+  void playback_wait(PlaybackProgress& progress);
   // Sleeps out the rest of the frame period when a pass came in well under it (the
   // frame was not held by presenting); the stamp then moves to the period's end.
   void pace(int64_t previous, int64_t& stamp);

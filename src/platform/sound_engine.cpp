@@ -503,6 +503,11 @@ std::size_t SoundEngine::playing_voices() const {
       std::count_if(voices_.begin(), voices_.end(), [](const Voice& voice) { return voice.busy; }));
 }
 
+bool SoundEngine::sound_playing(const std::string& sound) const {
+  return std::any_of(voices_.begin(), voices_.end(),
+                     [&sound](const Voice& voice) { return voice.busy && voice.sound == sound; });
+}
+
 // ---- per frame ----
 
 void SoundEngine::render() {

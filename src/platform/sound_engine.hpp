@@ -138,6 +138,8 @@ class SoundEngine {
   bool running() const { return context_ != nullptr; }
   bool suspended() const { return suspended_; }
   std::size_t playing_voices() const;
+  // Whether a voice of the sound is playing (or waiting to be reclaimed).
+  bool sound_playing(const std::string& sound) const;
   // Loopback only: mixes that many stereo frames (interleaved 16-bit) and returns
   // them; empty on an output device or before the sound engine runs.
   std::vector<int16_t> render_samples(std::size_t frames);

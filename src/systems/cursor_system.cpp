@@ -132,7 +132,8 @@ void CursorSystem::update(float) {
     if (collider->collides(collision, *cursor_collider, position, cursor_position)) hits.insert(game_object);
   });
 
-  const auto data = std::make_shared<CursorEventData>(cursor_transform->position);
+  if (mouse_state == ButtonState::PRESSED) ++presses;
+  const auto data = std::make_shared<CursorEventData>(cursor_transform->position, presses);
   const auto raise = [&](const char* name, const Handle& object) { events->trigger(name, Event(object, data)); };
 
   for (const Handle& hit : hits) {
@@ -156,17 +157,26 @@ void CursorSystem::update(float) {
     }
   }
 
-  if (mouse_state == ButtonState::PRESSED) {
-    for (const Handle& object : hovered) {
-      pressed[object] = cursor_position;
-      raise("on_cursor_press", object);
-    }
-  } else if (mouse_state == ButtonState::RELEASED) {
+  const auto release = [&] {
     for (const auto& [object, press_position] : pressed) {
       raise(dragged.count(object) ? "on_cursor_drop" : "on_cursor_click", object);
     }
     pressed.clear();
     dragged.clear();
+  };
+  if (mouse_state == ButtonState::PRESSED) {
+    // Objects still pressed mean the button was let go and pressed again within one
+    // input update, which reports the press alone: the earlier press ends first, or
+    // its objects would stay pressed (and hovered) and share every later press.
+    if (!pressed.empty()) release();
+    // What the cursor is over now: an object of the earlier press stays hovered until
+    // the next update, but is not under the cursor any more.
+    for (const Handle& object : hits) {
+      pressed[object] = cursor_position;
+      raise("on_cursor_press", object);
+    }
+  } else if (mouse_state == ButtonState::RELEASED) {
+    release();
   }
 }
 

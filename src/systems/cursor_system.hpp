@@ -64,6 +64,9 @@ class CursorSystem : public Type<System, CursorSystem> {
   Vector2D previous_cursor_position;
   Vector2D cursor_position;
   ButtonState mouse_state = ButtonState::UP;
+  // Presses of the left button seen so far; the cursor events of the latest one
+  // carry this number.
+  uint64_t presses = 0;
   std::set<Handle> hovered;
   std::map<Handle, Vector2D> pressed;
   std::set<Handle> dragged;

@@ -8,6 +8,7 @@
 #include "core/ecs/lookup.hpp"
 #include "core/engine.hpp"
 #include "core/event_system.hpp"
+#include "systems/cursor_event_data.hpp"
 #include "systems/cursor_system.hpp"
 #include "systems/input/input_system.hpp"
 #include "systems/transition_system.hpp"
@@ -84,6 +85,12 @@ bool UISystem::presses_locked(const GameObject& button) {
   return action && action->locked;
 }
 
+bool UISystem::still_live(const Event& action) {
+  auto button = std::dynamic_pointer_cast<GameObject>(action.sender);
+  if (!button || !button->get_component<ActionComponent>()) return true;
+  return button->is_active_in_hierarchy() && !presses_locked(*button);
+}
+
 void UISystem::initialize() {
   transition_ = Engine::get_system<TransitionSystem>();
   if (Engine::existing().expired()) return;
@@ -146,11 +153,14 @@ void UISystem::set_up_button(const std::shared_ptr<GameObject>& object, Handles&
 
   if (action->binding != Button::unknown) {
     if (auto input = Engine::get_system<InputSystem>().lock()) {
-      // The key is not locked by transitions.
-      object_handles.push_back(
-          input->listen_to_button_state(action->binding, ButtonState::PRESSED, [weak, action_event](const Event&) {
+      // The key acts exactly when a press of its button would: while a transition
+      // runs, the screen it would act on is leaving or not there yet.
+      object_handles.push_back(input->listen_to_button_state(
+          action->binding, ButtonState::PRESSED, [this, weak, action_event](const Event&) {
             auto button = weak.lock();
-            if (button && button->is_active_in_hierarchy()) trigger(action_event, Event(button, nullptr));
+            if (button && button->is_active_in_hierarchy() && !presses_locked(*button)) {
+              trigger(action_event, Event(button, nullptr));
+            }
           }));
     }
   }
@@ -178,6 +188,7 @@ void UISystem::set_up_button(const std::shared_ptr<GameObject>& object, Handles&
     auto collider = button->get_component<ColliderComponent>();
     if (collider && collider->audible) trigger("on_ui_press", event);
     trigger(action_event, Event(button, nullptr));
+    if (const auto* cursor = dynamic_cast<const CursorEventData*>(event.data.get())) taken_press_ = cursor->press;
   }));
   object_handles.push_back(events->subscribe("on_cursor_click", passed_on("on_ui_click")));
   object_handles.push_back(events->subscribe("on_cursor_drag", passed_on("on_ui_drag")));

@@ -6,6 +6,7 @@
 #include "core/reflection/schema.hpp"
 #include "utility/vector2d.hpp"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -19,10 +20,10 @@ class TransitionSystem;
 
 // Buttons and sliders. A button (a game object with an action component) answers its
 // bound key and, with a collider, the cursor: its cursor events come back as UI events
-// ("on_ui_press", "on_ui_click", ...), a press raises "on_" + its action while no
-// scene transition runs, and hovering shows its hover pictures. A slider (a slider
-// component and a transform, no action) is dragged with the cursor within its range
-// and announces every move as "on_slider".
+// ("on_ui_press", "on_ui_click", ...), a press or its key raises "on_" + its action
+// while no scene transition runs, and hovering shows its hover pictures. A slider (a
+// slider component and a transform, no action) is dragged with the cursor within its
+// range and announces every move as "on_slider".
 class UISystem : public Type<System, UISystem> {
  public:
   static constexpr const char* type_key_text = "ui";
@@ -41,11 +42,21 @@ class UISystem : public Type<System, UISystem> {
   // parameter into a slider.
   static void set_slider_value(GameObject& object, Vector2D value);
 
-  // Whether a press on the button is refused now. While the transition system exists,
-  // it answers: locked exactly while a transition is under way (so a transition that
-  // ends without "on_arrive_transition", or one of two still running, is read right);
-  // without it, the button's lock flag that the transition events set and clear.
+  // Whether a press on the button, or its key, is refused now. While the transition
+  // system exists, it answers: locked exactly while a transition is under way (so a
+  // transition that ends without "on_arrive_transition", or one of two still running,
+  // is read right); without it, the button's lock flag that the transition events
+  // set and clear.
   bool presses_locked(const GameObject& button);
+  // Whether the button that raised an action would still raise it now: it is switched
+  // on and its presses are not locked. An action is queued when its button is pressed
+  // and reaches its listeners after what was queued before it, so the screen may have
+  // changed in between (the game ended in that very frame). An action that no button
+  // raised acts.
+  bool still_live(const Event& action);
+  // Whether a button took that press of the cursor (the number its cursor events
+  // carry) and raised its action: what lies under the button does not get it too.
+  bool took_press(uint64_t press) const { return press != 0 && press == taken_press_; }
 
   void initialize() override;
   void update(float step) override;
@@ -65,6 +76,8 @@ class UISystem : public Type<System, UISystem> {
   std::shared_ptr<TransitionSystem> transition_system();
 
   std::weak_ptr<TransitionSystem> transition_;
+  // The latest press that a button took.
+  uint64_t taken_press_ = 0;
 };
 
 }  // namespace Corvale

@@ -41,6 +41,19 @@ class PlaybackStall : public ::testing::Test {
     for (const auto& line : lines) out << line << "\n";
   }
 
+  // A session of that many frames of 16 ms.
+  void write_long_session(int frames) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < frames; ++i) lines.push_back("F" + std::to_string(i) + " 0.016");
+    write_session(lines);
+  }
+
+  void set_shutdown_delay(double seconds) {
+    std::ofstream(work_ / "data" / "engine" / "core" / "engine.jsonc")
+        << R"({"ecs": "data/engine/core/ecs.json", "game_json": "data/game/game.json", "shutdown_delay": )"
+        << seconds << "}";
+  }
+
   // Starts the program on the session; it is killed if still running at the limit.
   void start() {
     started_ = Clock::now();
@@ -62,6 +75,7 @@ class PlaybackStall : public ::testing::Test {
       const pid_t done = waitpid(child_, &status, WNOHANG);
       if (done == child_) {
         ended_ = Clock::now();
+        signal_ = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
         return WIFEXITED(status) ? WEXITSTATUS(status) : -2;
       }
       if (Clock::now() - started_ > limit) {
@@ -76,6 +90,14 @@ class PlaybackStall : public ::testing::Test {
 
   double seconds_taken() const { return std::chrono::duration<double>(ended_ - started_).count(); }
 
+  // Sends the signal after the program has run that long; the time it was sent.
+  Clock::time_point signal_at(std::chrono::milliseconds after_start, int signal) {
+    std::this_thread::sleep_until(started_ + after_start);
+    kill(child_, signal);
+    return Clock::now();
+  }
+  double seconds_since(Clock::time_point from) const { return std::chrono::duration<double>(ended_ - from).count(); }
+
   std::string log_text() {
     std::string text;
     const fs::path folder = home_.save_folder() / "logs";
@@ -89,6 +111,7 @@ class PlaybackStall : public ::testing::Test {
   testing::TempHome home_;
   fs::path work_;
   pid_t child_ = -1;
+  int signal_ = 0;  // the signal that ended the program, if one did
   Clock::time_point started_, ended_;
 };
 
@@ -110,6 +133,35 @@ TEST_F(PlaybackStall, AStopRequestEndsTheWait) {
   ASSERT_EQ(wait_for_end(std::chrono::seconds(30)), 0) << read(work_ / "console.txt");
   EXPECT_LT(seconds_taken(), 20.0);
   EXPECT_NE(log_text().find("Engine stop requested"), std::string::npos);
+}
+
+// One signal stops a playback the usual way: the shutdown delay plays on (held to real
+// time, as the engine's own tests show), then every system shuts down and the settings
+// store is written; the rest of the log is not played. Before the mend the rest of a
+// long log played unheld and the run ended only at the end of the file.
+TEST_F(PlaybackStall, AStopSignalEndsThePlaybackAfterTheShutdownDelay) {
+  set_shutdown_delay(1.5);
+  write_long_session(6000);  // 96 s of recording
+  start();
+  const Clock::time_point sent = signal_at(std::chrono::milliseconds(1500), SIGTERM);
+  ASSERT_EQ(wait_for_end(std::chrono::seconds(60)), 0) << read(work_ / "console.txt");
+  // Long before the recording's end. The delay's own length is not checked here: a
+  // window that loses the focus (the test's X server is shared) plays frames unheld.
+  EXPECT_LT(seconds_since(sent), 10.0);
+  const std::string log = log_text();
+  EXPECT_NE(log.find("Engine stop requested; Initiating 1.5s shutdown delay"), std::string::npos) << log;
+  EXPECT_TRUE(fs::exists(home_.save_folder() / "persistent.json")) << "the settings store is written";
+}
+
+TEST_F(PlaybackStall, ASecondStopSignalEndsTheProgramAtOnce) {
+  set_shutdown_delay(60.0);
+  write_long_session(6000);
+  start();
+  signal_at(std::chrono::milliseconds(1500), SIGTERM);
+  const Clock::time_point second = signal_at(std::chrono::milliseconds(2000), SIGTERM);
+  EXPECT_EQ(wait_for_end(std::chrono::seconds(30)), -2);
+  EXPECT_EQ(signal_, SIGTERM);
+  EXPECT_LT(seconds_since(second), 5.0);
 }
 
 TEST_F(PlaybackStall, AFrameBeyondAMinuteIsRefusedNamingTheLine) {

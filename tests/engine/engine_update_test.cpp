@@ -122,6 +122,24 @@ TEST_F(EngineUpdateTest, ATimerAddedByACallbackFiresInTheNextUpdate) {
   EXPECT_THAT(fired, ElementsAre("first", "added"));
 }
 
+// Leaving a part of the game drops only that part's timers: none of them fires, each
+// gives back what it took, and the program's timers run on.
+TEST_F(EngineUpdateTest, DroppingAnOwnersTimersLeavesTheOthersAndGivesBack) {
+  std::vector<std::string> heard;
+  const auto timer = [&heard](const char* name, const char* owner, bool gives_back) {
+    Timer made{0.0f, false, [&heard, name] { heard.push_back(std::string(name) + " fired"); }, owner};
+    if (gives_back) made.on_drop = [&heard, name] { heard.push_back(std::string(name) + " given back"); };
+    return made;
+  };
+  engine_->timers = {timer("sowing", "garden", true), timer("sticker", "", false), timer("watering", "garden", false),
+                     timer("rain", "garden", true), timer("other", "title", false)};
+
+  engine_->drop_timers("garden");
+  EXPECT_THAT(heard, ElementsAre("sowing given back", "rain given back"));
+  update(0.01f);
+  EXPECT_THAT(heard, ElementsAre("sowing given back", "rain given back", "sticker fired", "other fired"));
+}
+
 TEST_F(EngineUpdateTest, DeferredCallsQueuedWhileRunningRunInTheSameUpdateBeforeTimersAndSystems) {
   add_probe("a");
   engine_->deferred_calls.push_back([this] {

@@ -194,12 +194,43 @@ TEST_F(PlaybackTest, HoldsEachFrameUntilRealTimeCatchesUp) {
   EXPECT_LT(waited, 0.15 + 0.01);
 }
 
-TEST_F(PlaybackTest, AStopOnlyCountsTheDelayDownAndPlaysToTheEnd) {
-  in_pass(1, [this] { engine_->stop(); });
-  const std::string path = write_log({"F0 0.1", "F1 0.1", "F2 0.1", "F3 0.1", "F4 0.1"});
-  ASSERT_EQ(engine_->start(settings(EngineMode::playback, 1.0f, path)), 0);
-  EXPECT_EQ(played_steps().size(), 5u);
-  EXPECT_NEAR(engine_->shutdown_delay, 0.6f, 1e-5f);
+// A stop during playback ends it as it ends any run: the frames of the shutdown delay
+// are played, held to real time as before, and then the run ends, also when the
+// recording goes on. Before the mend the rest of the log played unheld to its end.
+TEST_F(PlaybackTest, AStopPlaysTheShutdownDelayHeldToRealTimeThenEnds) {
+  const struct {
+    const char* title;
+    float shutdown_delay;
+    std::vector<std::string> lines;
+    size_t frames_played;
+  } cases[] = {
+      {"a delay of two and a half frames", 0.25f, {"F0 0.1", "F1 0.1", "F2 0.1", "F3 0.1", "F4 0.1", "F5 0.1"}, 4},
+      {"no delay: the frame of the stop is the last", 0.0f, {"F0 0.1", "F1 0.1", "F2 0.1"}, 1},
+      {"the log ends first", 5.0f, {"F0 0.1", "F1 0.1", "F2 0.1"}, 3},
+      // The stop comes during a recorded stall that runs far ahead: the delay is
+      // still held from the stop on, and the stall is not waited out.
+      {"a stop after a long frame", 0.15f, {"F0 2.0", "F1 0.1", "F2 0.1", "F3 0.1", "F4 0.1"}, 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.title);
+    fresh_engine();
+    journal().clear();
+    passes_ = 0;
+    step_clock_by(0.001);
+    in_pass(1, [this] { engine_->stop(); });
+    const std::string path = write_log(c.lines);
+    const size_t sleeps_before = sleeps().size();
+    ASSERT_EQ(engine_->start(settings(EngineMode::playback, c.shutdown_delay, path)), 0);
+    EXPECT_EQ(played_steps().size(), c.frames_played);
+    // Held: the frames after the stop waited for real time.
+    if (c.frames_played > 1) {
+      EXPECT_GT(sleeps().size(), sleeps_before);
+    }
+    int64_t slept = 0;
+    for (size_t i = sleeps_before; i < sleeps().size(); ++i) slept += sleeps()[i];
+    EXPECT_LT(static_cast<double>(slept) / 1e9, 0.1 * static_cast<double>(c.frames_played) + 0.05)
+        << "what the recording ran ahead before the stop is not waited out";
+  }
 }
 
 }  // namespace

@@ -179,6 +179,7 @@ TEST_F(EndingTest, WithoutAchievementsOnlyTheTransitionRuns) {
   send("on_end_menu_return");
   EXPECT_EQ(count("on_exit_ending_menu"), 1);
   ASSERT_TRUE(run_until("on_arrive_title", 10.0f));
+  EXPECT_TRUE(run_until("on_enter_title_menu", 0.1f)) << "the title's music comes back after the ending";
   EXPECT_TRUE(active("menu_title"));
   EXPECT_FALSE(active("menu_end"));
   EXPECT_FALSE(active("level_garden"));

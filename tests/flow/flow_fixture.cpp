@@ -175,6 +175,7 @@ const FlowEvent* FlowTest::first(const std::string& name) const {
 
 void FlowTest::place_in_garden() {
   flow_->splash_state = game::BehaviorSystem::splash_loading;
+  flow_->game_running = true;
   std::map<std::string, bool> states;
   for (const auto& scene : flow_scenes()) states[scene] = false;
   states["environment"] = true;

@@ -77,7 +77,7 @@ class FlowTest : public ::testing::Test {
   void forget() { seen_.clear(); }
   const std::vector<FlowEvent>& seen() const { return seen_; }
 
-  // Straight to the garden: the splash done, the garden scenes on, time running.
+  // Straight to the garden: the splash done, the garden scenes on, a game running.
   void place_in_garden();
 
   static constexpr float default_step = 0.02f;

@@ -59,6 +59,7 @@ TEST_F(LoadingTest, LoadingFinishLeadsToTheTitleOnce) {
   send("on_loading_finish");
   ASSERT_TRUE(run_until("on_arrive_title", 5.0f));
   EXPECT_EQ(count("on_exit_loading"), 1);
+  EXPECT_TRUE(run_until("on_enter_title_menu", 0.1f)) << "the first visit to the title is an entry too";
   for (const char* scene : {"menu_title", "menu_title_ui", "intro_mountains", "loading_sky", "environment"}) {
     EXPECT_TRUE(active(scene)) << scene;
   }

@@ -12,10 +12,10 @@ class MenusTest : public FlowTest {
   void expect_scenes(const Scenes& expected) {
     for (const auto& [scene, on] : expected) EXPECT_EQ(active(scene), on) << scene;
   }
-  // Counts the engine's timers that follow the time scale.
-  int scaled_timers() const {
+  // Counts the engine's timers that belong to the garden.
+  int garden_timers() const {
     int n = 0;
-    for (const Timer& timer : engine_->timers) n += timer.unscaled ? 0 : 1;
+    for (const Timer& timer : engine_->timers) n += timer.owner == game::GardenSystem::timer_owner ? 1 : 0;
     return n;
   }
   void on_pause_menu() {
@@ -83,6 +83,53 @@ TEST_F(MenusTest, EachMenuSwitch) {
   }
 }
 
+// A switch whose screen is not showing changes nothing and raises nothing: the action
+// came from a screen that has gone. Pausing and resuming need a running game too.
+TEST_F(MenusTest, ASwitchActsOnlyFromItsOwnScreen) {
+  const struct {
+    const char* event;
+    Scenes before;
+    bool game_running;
+  } rows[] = {
+      {"on_pause_button", {{"menu_pause", false}, {"level_garden_ui", false}}, true},
+      {"on_pause_button", {{"menu_pause", false}, {"level_garden_ui", true}}, false},
+      {"on_pause_menu_resume_button", {{"menu_pause", false}, {"level_garden_ui", false}}, true},
+      {"on_pause_menu_resume_button", {{"menu_pause", true}, {"level_garden_ui", false}}, false},
+      {"on_pause_menu_options_button", {{"menu_pause", false}, {"menu_audio", false}}, true},
+      {"on_pause_menu_quit_button", {{"menu_pause", false}, {"menu_confirm_quit", false}}, true},
+      {"on_audio_menu_back_button", {{"menu_pause", false}, {"menu_audio", false}}, true},
+      {"on_controls_menu_back_button", {{"menu_pause", false}, {"menu_controls", false}}, true},
+      {"on_confirm_quit", {{"menu_title_ui", false}, {"menu_confirm_quit", false}}, true},
+      {"on_confirm_quit_no", {{"menu_confirm_quit", false}, {"menu_pause", false}}, true},
+      {"on_confirm_quit_yes", {{"menu_confirm_quit", false}, {"menu_pause", false}}, true},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.event);
+    place_in_garden();
+    flow_->game_running = row.game_running;
+    set_scenes(row.before);
+    engine_->time_scale = 1.0f;
+    forget();
+    send(row.event);
+    expect_scenes(row.before);
+    std::vector<std::string> raised = names();
+    std::erase(raised, row.event);
+    EXPECT_TRUE(raised.empty()) << raised.front();
+    EXPECT_EQ(engine_->time_scale, 1.0f);
+    EXPECT_FALSE(transition_->is_running());
+  }
+}
+
+// A pause that reaches the flow after its game ended holds nothing.
+TEST_F(MenusTest, APauseAfterTheGameEndedLeavesTheTimeRunning) {
+  place_in_garden();
+  send("on_game_stop");
+  send("on_game_pause");
+  EXPECT_FALSE(flow_->game_running);
+  EXPECT_EQ(engine_->time_scale, 1.0f);
+  EXPECT_TRUE(engine_->scaled_timers_run);
+}
+
 // Through the pause button's key: the UI system raises the button's action.
 TEST_F(MenusTest, PauseAndResumeHoldTheGame) {
   place_in_garden();
@@ -120,20 +167,24 @@ TEST_F(MenusTest, YesOverTheTitleStopsTheEngine) {
   EXPECT_EQ(count("on_exit_garden"), 0);
 }
 
-// The way back drops the garden's own steps and keeps what runs on real time.
+// The way back drops the garden's own steps and keeps the rest: the achievements'
+// steps on game time, what runs on real time.
 TEST_F(MenusTest, YesOverTheGardenReachesTheTitle) {
   on_confirm_quit_over_garden();
   bool garden_step = false;
+  bool sticker_shown = false;
   bool settings_written = false;
   bool deferred = false;
-  engine_->timers.push_back(Timer{0.2f, false, [&garden_step] { garden_step = true; }});
+  engine_->timers.push_back(
+      Timer{0.2f, false, [&garden_step] { garden_step = true; }, game::GardenSystem::timer_owner});
+  engine_->timers.push_back(Timer{0.5f, false, [&sticker_shown] { sticker_shown = true; }});
   engine_->timers.push_back(Timer{5.0f, true, [&settings_written] { settings_written = true; }});
   engine_->deferred_calls.push_back([&deferred] { deferred = true; });
 
   send("on_confirm_quit_yes");
   EXPECT_EQ(engine_->time_scale, 1.0f);
   EXPECT_TRUE(engine_->scaled_timers_run);
-  EXPECT_EQ(scaled_timers(), 0);
+  EXPECT_EQ(garden_timers(), 0);
   EXPECT_EQ(count("on_exit_pause"), 1);
   EXPECT_EQ(count("on_exit_garden"), 1);
   EXPECT_EQ(count("on_game_stop"), 1);
@@ -150,6 +201,7 @@ TEST_F(MenusTest, YesOverTheGardenReachesTheTitle) {
   EXPECT_EQ(count("on_exit_ending"), 0);
   EXPECT_EQ(count("on_arrive_ending"), 0);
   EXPECT_FALSE(garden_step);
+  EXPECT_TRUE(sticker_shown) << "the achievements' steps survive";
   EXPECT_TRUE(deferred);
   EXPECT_TRUE(settings_written) << "the settings store's deferred write survives";
 }
@@ -157,7 +209,8 @@ TEST_F(MenusTest, YesOverTheGardenReachesTheTitle) {
 TEST_F(MenusTest, RefusedYesLeavesTheGardenPaused) {
   on_confirm_quit_over_garden();
   bool garden_step = false;
-  engine_->timers.push_back(Timer{0.2f, false, [&garden_step] { garden_step = true; }});
+  engine_->timers.push_back(
+      Timer{0.2f, false, [&garden_step] { garden_step = true; }, game::GardenSystem::timer_owner});
   engine_->deferred_calls.push_back([] {});
   // The garden is still sliding in another transition.
   ASSERT_TRUE(transition_->transition({"elsewhere", {"level_garden"}, {}}, {"here", {"level_garden"}, {}},
@@ -166,7 +219,7 @@ TEST_F(MenusTest, RefusedYesLeavesTheGardenPaused) {
   send("on_confirm_quit_yes");
   EXPECT_EQ(engine_->time_scale, 0.0f);
   EXPECT_FALSE(engine_->scaled_timers_run);
-  EXPECT_EQ(scaled_timers(), 1);
+  EXPECT_EQ(garden_timers(), 1);
   EXPECT_EQ(engine_->deferred_calls.size(), 1u);
   EXPECT_EQ(count("on_exit_garden"), 0);
   EXPECT_EQ(count("on_game_stop"), 0);

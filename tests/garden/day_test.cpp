@@ -224,6 +224,16 @@ TEST_F(DayTest, TabFastForwardsInDebugModeAndAlwaysRestores) {
   tab(ButtonState::PRESSED);
   EXPECT_FLOAT_EQ(engine_->time_scale, 1.0f);
   day_->paused = false;
+  // Paused while the key is held: the release leaves the pause's time scale alone.
+  tab(ButtonState::PRESSED);
+  events_->trigger("on_game_pause", Event());
+  deliver();
+  engine_->time_scale = 0.0f;
+  tab(ButtonState::RELEASED);
+  EXPECT_FLOAT_EQ(engine_->time_scale, 0.0f);
+  events_->trigger("on_game_resume", Event());
+  deliver();
+  engine_->time_scale = 1.0f;
   tab(ButtonState::PRESSED);
   events_->trigger("on_game_stop", Event());
   deliver();

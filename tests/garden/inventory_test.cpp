@@ -82,6 +82,16 @@ TEST_F(InventoryTest, SelectionFollowsTheButtonsAndTheQuantities) {
   EXPECT_TRUE(inventory_->selected.empty());
 }
 
+// The seed in hand belongs to the game: when it ends, the pointer lets go of it.
+TEST_F(InventoryTest, AGameThatEndsLetsGoOfThePickedSeed) {
+  press("pumpkin_plant");
+  ASSERT_TRUE(shows(CursorIconState::pumpkin_plant));
+  events_->trigger("on_game_stop", Event());
+  deliver();
+  EXPECT_TRUE(inventory_->selected.empty());
+  EXPECT_FALSE(shows(CursorIconState::pumpkin_plant));
+}
+
 TEST_F(InventoryTest, HarvestsDropSeedsByGameTimeAndTutorial) {
   auto harvested = tile(0);
   sow(harvested, "pumpkin_plant", 3);

@@ -133,6 +133,27 @@ TEST_F(CursorTest, EventsCarryTheCursorPositionAndTheObjectAsSender) {
   EXPECT_EQ(senders[0], button);
 }
 
+// Every press of the left button has its number, which the events of that press carry
+// up to its click: what takes a press can say so for the whole of it.
+TEST_F(CursorTest, TheEventsOfOnePressCarryItsNumber) {
+  target("button", {0.0f, 0.0f});
+  std::vector<std::string> seen;
+  std::vector<std::shared_ptr<EventSystem::Listener>> handles;
+  for (const char* name : {"on_cursor_press", "on_cursor_click"}) {
+    handles.push_back(events_->subscribe(name, [&seen, name](const Event& event) {
+      auto data = std::dynamic_pointer_cast<CursorEventData>(event.data);
+      seen.push_back(std::string(name) + " " + std::to_string(data ? data->press : 0));
+    }));
+  }
+  move_to(0.0f, 0.0f);
+  for (int i = 0; i < 2; ++i) {
+    mouse(ButtonState::PRESSED);
+    frame();
+    mouse(ButtonState::RELEASED);
+  }
+  EXPECT_THAT(seen, ElementsAre("on_cursor_press 1", "on_cursor_click 1", "on_cursor_press 2", "on_cursor_click 2"));
+}
+
 TEST_F(CursorTest, ADragPastTheDistanceGivesDragOnceAndDropInsteadOfClick) {
   target("slider", {0.0f, 0.0f});
   move_to(0.0f, 0.0f);
@@ -194,6 +215,28 @@ TEST_F(CursorTest, ATapWithinOneUpdateRaisesNothing) {
   queue_button(Button::mouse_left, ButtonState::RELEASED);
   EXPECT_THAT(frame(), IsEmpty());
   EXPECT_THAT(frame(), IsEmpty());
+}
+
+// Let go and pressed again within one update (a quick double click at a low frame
+// rate): the first press ends with its click before the second begins. The release
+// was lost before, and the first object stayed pressed, sharing every later press.
+TEST_F(CursorTest, AReleaseAndAPressWithinOneUpdateEndTheFirstPressFirst) {
+  target("first", {0.0f, 0.0f});
+  target("second", {0.5f, 0.0f});
+  move_to(0.0f, 0.0f);
+  mouse(ButtonState::PRESSED);
+  queue_button(Button::mouse_left, ButtonState::RELEASED);
+  queue_button(Button::mouse_left, ButtonState::PRESSED);
+  EXPECT_THAT(frame(), ElementsAre(SeenEvent{"on_cursor_click", "first"}, SeenEvent{"on_cursor_press", "first"}));
+  // Again, moved onto the second meanwhile (which drags the first): the first is not
+  // pressed with the second.
+  queue_cursor(0.5f, 0.0f);
+  queue_button(Button::mouse_left, ButtonState::RELEASED);
+  queue_button(Button::mouse_left, ButtonState::PRESSED);
+  EXPECT_THAT(frame(), ElementsAre(SeenEvent{"on_cursor_hover_enter", "second"}, SeenEvent{"on_cursor_drag", "first"},
+                                   SeenEvent{"on_cursor_drop", "first"}, SeenEvent{"on_cursor_press", "second"}));
+  EXPECT_THAT(mouse(ButtonState::RELEASED),
+              ElementsAre(SeenEvent{"on_cursor_hover_exit", "first"}, SeenEvent{"on_cursor_click", "second"}));
 }
 
 TEST_F(CursorTest, HitTestsSubtractTheWholeCameraOffsetWhateverTheParallax) {

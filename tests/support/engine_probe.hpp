@@ -17,6 +17,12 @@ struct EngineProbe {
   static void on_render(Engine& engine) { engine.on_render(); }
   static void on_stop(Engine& engine) { engine.on_stop(); }
   static int run(Engine& engine) { return engine.run(); }
+  // A run driven line by line through the playback, as the playback loop drives it.
+  static void prepare(Engine& engine, const EngineSettings& settings) { engine.prepare(settings); }
+  static bool play_line(Engine& engine, const std::string& line, Engine::PlaybackProgress& progress) {
+    return engine.play_recording_line(line, progress);
+  }
+  static void end_run(Engine& engine) { engine.end_run(); }
   static float interpret(Engine& engine, const std::string& line, uint64_t& frame) {
     bool frame_record = false;
     return engine.interpret_recording_line(line, frame, frame_record);

@@ -351,8 +351,9 @@ TEST_F(ButtonTest, KeysAndPressesAsATable) {
 }
 
 // The lock follows the transitions: it refuses the cursor's presses (and with them the
-// press event and the action), never the bound key, the click or the hover.
-TEST_F(ButtonTest, TheLockBlocksPressesButNotKeyActionsOrClicks) {
+// press event and the action) and the bound key, never the click or the hover. The
+// key once acted through transitions, on the screen that was leaving.
+TEST_F(ButtonTest, TheLockBlocksPressesAndKeysButNotClicks) {
   const struct {
     const char* how;
     std::function<void(UITest&)> lock;
@@ -403,7 +404,7 @@ TEST_F(ButtonTest, TheLockBlocksPressesButNotKeyActionsOrClicks) {
     click();
     EXPECT_THAT(seen(), ElementsAre("on_ui_click:play")) << "the press is refused, the click is not";
     key(Button::P);
-    EXPECT_THAT(seen(), ElementsAre("on_play:play")) << "the key is not locked";
+    EXPECT_THAT(seen(), IsEmpty()) << "the key is locked too";
 
     c.unlock(*this);
     frame();
@@ -458,13 +459,15 @@ TEST_F(ButtonTest, TransitionsLockPressesUntilTheyEnd) {
     click();
     EXPECT_THAT(seen(), ElementsAre("on_ui_click:play"));
     key(Button::P);
-    EXPECT_THAT(seen(), ElementsAre("on_play:play"));
+    EXPECT_THAT(seen(), IsEmpty());
     if (c.reset_half_way) transition->reset();
     for (int i = 0; i < 200 && transition->is_running(); ++i) frame();
     ASSERT_FALSE(transition->is_running());
     frames(2);
     click();
     EXPECT_THAT(seen(), ElementsAre("on_ui_press:play", "on_play:play", "on_ui_click:play"));
+    key(Button::P);
+    EXPECT_THAT(seen(), ElementsAre("on_play:play"));
   }
 }
 
@@ -492,6 +495,42 @@ TEST_F(ButtonTest, AnUnsubscriptionClearsTheLockAndANewSubscriptionSetsUpAgain) 
   move_to({0.0f, 0.0f});
   click();
   EXPECT_THAT(seen(), Contains("on_ui_press:play"));
+}
+
+// A press that a button took and acted on is known as taken, so that what lies under
+// the button (the garden under the pause menu) leaves its click alone; a press the
+// lock refused is not taken.
+TEST_F(ButtonTest, APressThatAButtonActsOnIsTaken) {
+  auto button = make_button("play", "play", Button::P, {0.0f, 0.0f});
+  place(button, menu_);
+  move_to({0.0f, 0.0f});
+  click();
+  auto cursor = Engine::get_system<CursorSystem>().lock();
+  ASSERT_TRUE(cursor);
+  EXPECT_TRUE(ui_->took_press(cursor->presses));
+  EXPECT_FALSE(ui_->took_press(0));
+  auto transition = Engine::create<TransitionSystem>().lock();
+  transition->groups.insert(std::make_shared<TransitionGroup>());
+  click();
+  EXPECT_FALSE(ui_->took_press(cursor->presses)) << "refused while a transition runs";
+  transition->groups.clear();
+}
+
+// An action is still live when it reaches its listeners only if its button would still
+// raise it: switched on, and no transition begun meanwhile.
+TEST_F(ButtonTest, AnActionIsStillLiveWhileItsButtonWouldRaiseIt) {
+  auto button = make_button("play", "play", Button::P, {0.0f, 0.0f});
+  place(button, menu_);
+  const Event action(button, nullptr);
+  EXPECT_TRUE(ui_->still_live(action));
+  auto transition = Engine::create<TransitionSystem>().lock();
+  transition->groups.insert(std::make_shared<TransitionGroup>());
+  EXPECT_FALSE(ui_->still_live(action)) << "a transition began";
+  transition->groups.clear();
+  EXPECT_TRUE(ui_->still_live(action));
+  menu_->set_active(false);
+  EXPECT_FALSE(ui_->still_live(action)) << "its screen went";
+  EXPECT_TRUE(ui_->still_live(Event())) << "no button raised it";
 }
 
 TEST_F(ButtonTest, AButtonWithoutColliderIsNeverLocked) {

@@ -15,6 +15,7 @@ namespace Corvale {
 class AudioSystem;
 class EventSystem;
 class Scene;
+class TransitionSystem;
 struct Event;
 }  // namespace Corvale
 
@@ -52,6 +53,9 @@ class BehaviorSystem : public Type<System, BehaviorSystem> {
   int32_t splash_state = splash_showing;
   // Markers of the flow; only "credits_pause" is ever stored.
   std::set<std::string> flags;
+  // A game runs: from its "on_game_start" until "on_game_stop". Only a running game
+  // is paused and resumed, also when its pause and its end come in one frame.
+  bool game_running = false;
 
  private:
   using Handler = std::function<void(const Event&)>;
@@ -86,6 +90,8 @@ class BehaviorSystem : public Type<System, BehaviorSystem> {
   static void set_up_credits_roll();
   static void skip_credits(const Composition& credits, const Composition& title, const Composition& pause);
   static void end_game(const Composition& garden_with_ui, const Composition& ending);
+  // Switches off the menus that open over the garden (pause, audio, controls, quit).
+  static void close_garden_menus(TransitionSystem& transitions);
   static void return_from_ending(const Composition& ending, const Composition& title);
 
   FlowGroups groups_;

@@ -82,9 +82,10 @@ void on_tab(const Event& event) {
     engine->time_scale = DaySystem::fast_forward_scale;
     day->fast_forwarding = true;
   } else if (button->state == ButtonState::RELEASED) {
-    // Whatever happened meanwhile (debug mode off, the clock paused), the key that
-    // raised the time scale brings it back.
-    if (day->fast_forwarding || (debug_mode_on() && !day->paused)) engine->time_scale = 1.0f;
+    // The key that raised the time scale brings it back, also when the debug mode
+    // went off meanwhile; but a pause (or the end of the game) that came meanwhile
+    // holds the time scale now, and the release leaves it to it.
+    if (!day->paused && (day->fast_forwarding || debug_mode_on())) engine->time_scale = 1.0f;
     day->fast_forwarding = false;
   }
 }

@@ -29,14 +29,14 @@ void water(const std::shared_ptr<GameObject>& tile) {
   if (auto dirt = tile ? tile->get_component<DirtComponent>() : nullptr) dirt->hydration = 1.0f;
 }
 
-// A scaled timer, so a paused game holds the sowing too.
-void sow_later(Engine& engine, float delay, std::shared_ptr<PlantSystem> plants, std::shared_ptr<GameObject> tile,
+// A garden timer, so a paused game holds the sowing too, and leaving the garden drops it.
+void sow_later(float delay, std::shared_ptr<PlantSystem> plants, std::shared_ptr<GameObject> tile,
                const std::string& plant_type) {
-  engine.timers.push_back(Timer{delay, false, [plants, tile, plant_type] {
-                                  if (!tile) return;
-                                  plants->place_seed(tile, plant_type, true);
-                                  water(tile);
-                                }});
+  GardenSystem::add_timer(delay, [plants, tile, plant_type] {
+    if (!tile) return;
+    plants->place_seed(tile, plant_type, true);
+    water(tile);
+  });
 }
 
 }  // namespace
@@ -105,7 +105,7 @@ void sow_everywhere(const std::string& plant_type) {
   float delay = 0.0f;
   // Every subscriber takes its turn, sowable or not, so the gaps show in the timing.
   garden->for_each_object([&](std::shared_ptr<Object> object) {
-    sow_later(*engine, delay, plants, std::dynamic_pointer_cast<GameObject>(object), plant_type);
+    sow_later(delay, plants, std::dynamic_pointer_cast<GameObject>(object), plant_type);
     delay += sowing_interval;
   });
 }
@@ -130,7 +130,7 @@ void sow_pattern(const std::string& plant_type, bool outermost) {
   for (const auto& [quadrant, places] : garden->tiles) {
     for (const auto& [place, tile] : places) {
       if (!chosen(quadrant, place)) continue;
-      sow_later(*engine, delay, plants, tile, plant_type);
+      sow_later(delay, plants, tile, plant_type);
       delay += sowing_interval;
     }
   }

@@ -65,11 +65,15 @@ void BehaviorSystem::skip_credits(const Composition& credits, const Composition&
 
 void BehaviorSystem::end_game(const Composition& garden_with_ui, const Composition& ending) {
   if (Engine::existing().expired()) return;
+  if (auto flow = Engine::get_system<BehaviorSystem>().lock()) flow->game_running = false;
   if (auto achievements = lookup::system("achievement")) show_ending_stickers(earned_achievements(achievements));
   auto transitions = Engine::get_system<TransitionSystem>().lock();
   if (!transitions) return;
   if (transitions->transition(garden_with_ui, ending, flow_interstitial(2.5f, 3.0f), TransitionSystem::Duration(4.0f),
                               raising("on_arrive_sky"))) {
+    // A menu opened in the very frame in which the days ran out belongs to the game
+    // that ended: it does not stay over the ending.
+    close_garden_menus(*transitions);
     raise_flow_event("on_exit_garden");
   }
 }
@@ -78,8 +82,9 @@ void BehaviorSystem::return_from_ending(const Composition& ending, const Composi
   if (Engine::existing().expired()) return;
   auto transitions = Engine::get_system<TransitionSystem>().lock();
   if (!transitions) return;
+  // The ending took the garden's music away; the title brings its own again.
   if (transitions->transition(ending, title, flow_interstitial(2.0f, 2.0f), TransitionSystem::Duration(3.0f),
-                              raising("on_arrive_sky"))) {
+                              raising("on_arrive_sky"), raising("on_enter_title_menu"))) {
     raise_flow_event("on_exit_ending_menu");
   }
 }

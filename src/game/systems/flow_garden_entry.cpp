@@ -21,6 +21,7 @@ constexpr int inventory_harvests = 3;
 
 void start_game() {
   if (Engine::existing().expired() || Engine::get_system<EventSystem>().expired()) return;
+  if (auto flow = Engine::get_system<BehaviorSystem>().lock()) flow->game_running = true;
   raise_flow_event("on_game_start");
   if (auto transitions = Engine::get_system<TransitionSystem>().lock()) transitions->activate_scene("level_garden_ui");
 }
@@ -38,9 +39,8 @@ void garden_interstitial() {
 }
 
 void garden_arrived() {
-  auto engine = Engine::existing().lock();
-  if (!engine || Engine::get_system<EventSystem>().expired()) return;
-  engine->timers.push_back(Timer{game_start_delay, false, [] { start_game(); }});
+  if (Engine::existing().expired() || Engine::get_system<EventSystem>().expired()) return;
+  GardenSystem::add_timer(game_start_delay, [] { start_game(); });
 }
 
 }  // namespace

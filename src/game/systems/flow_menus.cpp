@@ -6,11 +6,11 @@
 #include "core/event_system.hpp"
 #include "game/systems/behavior_system.hpp"
 #include "game/systems/flow_support.hpp"
+#include "game/systems/garden_system.hpp"
 #include "platform/platform_window.hpp"
 #include "platform/window.hpp"
 #include "systems/transition_system.hpp"
 
-#include <algorithm>
 #include <array>
 #include <optional>
 
@@ -19,7 +19,8 @@ namespace Corvale::game {
 namespace {
 
 // One menu replaces another: the first scene is switched, then the second, then the
-// event is raised.
+// event is raised. A switch acts only while the scene it switches off is showing:
+// an action whose screen has gone (or has not come yet) changes nothing.
 struct MenuSwitch {
   const char* event;
   const char* first;
@@ -27,8 +28,11 @@ struct MenuSwitch {
   const char* then;
   bool then_on;
   const char* raised;
-  // Pausing and resuming pass the button on, and need the event system to act at all.
+  // Pausing and resuming pass the button on, need the event system to act at all, and
+  // act only on a running game.
   bool passes_sender;
+
+  const char* leaving() const { return first_on ? then : first; }
 };
 
 constexpr MenuSwitch pause_switch{"on_pause_button", "menu_pause", true, "level_garden_ui", false, "on_game_pause", true};
@@ -45,22 +49,38 @@ constexpr MenuSwitch controls_back_switch{"on_controls_menu_back_button", "menu_
 constexpr MenuSwitch title_quit_switch{"on_confirm_quit", "menu_title_ui", false, "menu_confirm_quit", true,
                                        "on_confirm_quit_menu_open", false};
 
+// The menus that open over the garden.
+constexpr std::array<const char*, 4> garden_menus{"menu_pause", "menu_audio", "menu_controls", "menu_confirm_quit"};
+
 // What an event does to the engine's time; scaled timers unchanged when not given.
 struct TimeSwitch {
   const char* event;
   float time_scale;
   std::optional<bool> scaled_timers_run;
+  // Only while a game runs: a pause asked for in the frame in which the game ended
+  // arrives after its end, and must not hold the time of the screens that follow.
+  bool needs_running_game;
 };
 
 const std::array<TimeSwitch, 5> time_switches{{
-    {"on_game_pause", 0.0f, false},
-    {"on_game_resume", 1.0f, true},
+    {"on_game_pause", 0.0f, false, true},
+    {"on_game_resume", 1.0f, true, true},
     // Back to the title: the garden is left running.
-    {"on_interstitial_pause_title", 1.0f, std::nullopt},
+    {"on_interstitial_pause_title", 1.0f, std::nullopt, false},
     // The credits roll moves over a paused game, whose timers stay held.
-    {"on_interstitial_pause_credits", 1.0f, std::nullopt},
-    {"on_interstitial_credits_pause", 0.0f, std::nullopt},
+    {"on_interstitial_pause_credits", 1.0f, std::nullopt, false},
+    {"on_interstitial_credits_pause", 0.0f, std::nullopt, false},
 }};
+
+bool scene_active(const char* name) {
+  auto scene = lookup::scene(name);
+  return scene && scene->is_active_in_hierarchy();
+}
+
+bool game_running() {
+  auto flow = Engine::get_system<BehaviorSystem>().lock();
+  return flow && flow->game_running;
+}
 
 void switch_scene(TransitionSystem& transitions, const char* scene, bool on) {
   if (on) {
@@ -74,7 +94,8 @@ void switch_menus(const MenuSwitch& menu, const Event& cause) {
   if (Engine::existing().expired()) return;
   auto transitions = Engine::get_system<TransitionSystem>().lock();
   if (!transitions) return;
-  if (menu.passes_sender && Engine::get_system<EventSystem>().expired()) return;
+  if (menu.passes_sender && (Engine::get_system<EventSystem>().expired() || !game_running())) return;
+  if (!scene_active(menu.leaving())) return;
   switch_scene(*transitions, menu.first, menu.first_on);
   switch_scene(*transitions, menu.then, menu.then_on);
   raise_flow_event(menu.raised, menu.passes_sender ? Event(cause.sender, nullptr) : Event());
@@ -83,22 +104,9 @@ void switch_menus(const MenuSwitch& menu, const Event& cause) {
 void apply_time(const TimeSwitch& change) {
   auto engine = Engine::existing().lock();
   if (!engine) return;
+  if (change.needs_running_game && !game_running()) return;
   engine->time_scale = change.time_scale;
   if (change.scaled_timers_run) engine->scaled_timers_run = *change.scaled_timers_run;
-}
-
-bool scene_active(const char* name) {
-  auto scene = lookup::scene(name);
-  return scene && scene->is_active_in_hierarchy();
-}
-
-// The garden's own steps run on game time (sowing, harvest patterns, the start of the
-// game); what runs on real time (the settings store's deferred write, overlay fades)
-// belongs to the program and must survive leaving the garden.
-void drop_garden_timers(Engine& engine) {
-  auto& timers = engine.timers;
-  timers.erase(std::remove_if(timers.begin(), timers.end(), [](const Timer& timer) { return !timer.unscaled; }),
-               timers.end());
 }
 
 }  // namespace
@@ -125,7 +133,7 @@ void BehaviorSystem::subscribe_menus(EventSystem& events) {
 void BehaviorSystem::confirm_quit_no() {
   if (Engine::existing().expired()) return;
   auto transitions = Engine::get_system<TransitionSystem>().lock();
-  if (!transitions) return;
+  if (!transitions || !scene_active("menu_confirm_quit")) return;
   transitions->deactivate_scene("menu_confirm_quit");
   if (auto title = lookup::scene("menu_title")) {
     if (title->is_active_in_hierarchy()) transitions->activate_scene("menu_title_ui");
@@ -139,7 +147,7 @@ void BehaviorSystem::confirm_quit_yes(const Composition& title_with_quit, const 
   auto engine = Engine::existing().lock();
   if (!engine) return;
   auto transitions = Engine::get_system<TransitionSystem>().lock();
-  if (!transitions) return;
+  if (!transitions || !scene_active("menu_confirm_quit")) return;
 
   if (scene_active("menu_title")) {
     // The empty side never arrives: the exit plays during the shutdown delay.
@@ -158,11 +166,19 @@ void BehaviorSystem::confirm_quit_yes(const Composition& title_with_quit, const 
                                  raising("on_enter_title_menu"))) {
       return;
     }
-    drop_garden_timers(*engine);
+    // Only what belongs to the garden: the achievements' steps, the seeds flying to
+    // the inventory and the settings store's write go on; a seed not yet sown comes back.
+    engine->drop_timers(GardenSystem::timer_owner);
     engine->time_scale = 1.0f;
     engine->scaled_timers_run = true;
     raise_flow_event("on_exit_garden");
     raise_flow_event("on_game_stop");
+  }
+}
+
+void BehaviorSystem::close_garden_menus(TransitionSystem& transitions) {
+  for (const char* menu : garden_menus) {
+    if (scene_active(menu)) transitions.deactivate_scene(menu);
   }
 }
 

@@ -87,6 +87,8 @@ void BehaviorSystem::finish_loading(const Composition& loading, const Compositio
   const bool accepted =
       transitions->transition(loading, title, flow_interstitial(0.0f, 3.0f), TransitionSystem::Duration(0.0f), {}, [] {
         if (auto cloud = lookup::game_object("loading_cloud")) hide_entity(*cloud);
+        // The first visit to the title is an entry like the later ones: its music starts.
+        raise_flow_event("on_enter_title_menu");
       });
   if (accepted) flow->title_requested_ = true;
 }

@@ -10,7 +10,8 @@ namespace Corvale::game::effects {
 
 // Whether the animation system (type key "animation") exists.
 bool available();
-// AnimationSystem::spawn_effect(position, archetype) when the animation system exists.
+// AnimationSystem::spawn_effect(position, archetype) when the animation system exists
+// and the garden's scene is showing (or there is no such scene).
 void spawn(Vector2D position, const std::string& archetype);
 
 }  // namespace Corvale::game::effects

@@ -19,6 +19,7 @@
 #include "game/systems/plant_system.hpp"
 #include "game/systems/special_patterns.hpp"
 #include "systems/cursor_event_data.hpp"
+#include "systems/ui_system.hpp"
 #include "utility/data_warning.hpp"
 #include "utility/log.hpp"
 
@@ -47,10 +48,6 @@ std::shared_ptr<EventSystem> event_system() { return Engine::get_system<EventSys
 
 void raise(const std::string& name, const Event& event = {}) {
   if (auto events = event_system()) events->trigger(name, event);
-}
-
-void add_timer(Engine& engine, float seconds, std::function<void()> call) {
-  engine.timers.push_back(Timer{seconds, false, std::move(call)});
 }
 
 // Garden clicks count only while the garden's interface is shown (or has no scene).
@@ -106,6 +103,9 @@ struct GardenListeners {
     if (interface_hidden()) return;
     const auto* cursor = dynamic_cast<const CursorEventData*>(event.data.get());
     if (!cursor) return;
+    // A click whose press a button took (Resume over the soil, a seed over a tile) is
+    // the button's, also in the frame in which the button's menu closes.
+    if (auto ui = Engine::get_system<UISystem>().lock(); ui && ui->took_press(cursor->press)) return;
     auto garden = Engine::get_system<GardenSystem>().lock();
     if (!garden) return;
     const GardenHit hit = garden_hit(*garden, *grid, cursor->position);
@@ -294,6 +294,12 @@ void GardenSystem::hover_pulse() {
   }
 }
 
+void GardenSystem::add_timer(float seconds, std::function<void()> call, std::function<void()> on_drop) {
+  auto engine = Engine::existing().lock();
+  if (!engine) return;
+  engine->timers.push_back(Timer{seconds, false, std::move(call), timer_owner, std::move(on_drop)});
+}
+
 void GardenSystem::on_tile_clicked(const std::shared_ptr<GameObject>& tile) {
   auto engine = Engine::existing().lock();
   auto plants = Engine::get_system<PlantSystem>().lock();
@@ -309,7 +315,7 @@ void GardenSystem::on_tile_clicked(const std::shared_ptr<GameObject>& tile) {
     if (!plant->at_last_stage()) return;
     if (!mirel::request_state("spellcasting")) return;
     raise("on_mirel_cast_harvest");
-    add_timer(*engine, spell_delay, [plants, tile]() { plants->harvest(tile); });
+    add_timer(spell_delay, [plants, tile]() { plants->harvest(tile); });
     return;
   }
 
@@ -330,9 +336,13 @@ void GardenSystem::on_tile_clicked(const std::shared_ptr<GameObject>& tile) {
   int32_t& held = inventory->quantities[type];
   --held;
   if (held <= 0) inventory->clear_selection();
-  add_timer(*engine, spell_delay, [plants, tile, type]() {
-    if (!type.empty()) plants->place_seed(tile, type, true);
-  });
+  // Taken now: a seed that has not landed when the garden is left comes back.
+  add_timer(
+      spell_delay, [plants, tile, type]() { plants->place_seed(tile, type, true); },
+      [type] {
+        if (Engine::existing().expired()) return;
+        if (auto held = Engine::get_system<InventorySystem>().lock()) ++held->quantities[type];
+      });
 }
 
 void GardenSystem::water_active_corner() {
@@ -342,7 +352,7 @@ void GardenSystem::water_active_corner() {
     const Vector2D location = rain_locations.at_or_origin(active_corner);
     effects::spawn(location, "cloud_appear_effect");
     raise("on_cloud_appear");
-    add_timer(*engine, rain_delay, [location]() {
+    add_timer(rain_delay, [location]() {
       if (Engine::existing().expired() || !effects::available()) return;
       // Registered nowhere: it only carries the rain's place to the listeners.
       auto rain = std::make_shared<GameObject>();
@@ -359,7 +369,7 @@ void GardenSystem::water_active_corner() {
     auto dirt = tile->get_component<DirtComponent>();
     if (!dirt || dirt->quadrant != active_corner) return;
     for (int i = 1; i <= watering_steps; ++i) {
-      add_timer(*engine, static_cast<float>(i) * watering_interval, [dirt]() { dirt->hydration += watering_amount; });
+      add_timer(static_cast<float>(i) * watering_interval, [dirt]() { dirt->hydration += watering_amount; });
     }
   });
 }

@@ -9,6 +9,7 @@
 #include "utility/vector2d.hpp"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <utility>
@@ -36,6 +37,14 @@ class GardenSystem : public Type<System, GardenSystem> {
   // The entity archetype of a tile and the prefix of the tiles' names.
   static constexpr const char* tile_archetype = "plant";
   static constexpr const char* tile_prefix = "plant_";
+  // The owner of the engine timers of a game in the garden (sowing, harvests, watering,
+  // spells, the big pumpkins, the start of the game): leaving the garden drops them,
+  // and nothing else (achievements, seeds flying to the inventory, the settings).
+  static constexpr const char* timer_owner = "garden";
+
+  // A scaled engine timer of the garden; `on_drop` gives back what its step had taken
+  // when the garden is left first.
+  static void add_timer(float seconds, std::function<void()> call, std::function<void()> on_drop = {});
 
   void initialize() override;
   void update(float step) override;

@@ -13,6 +13,7 @@
 #include "systems/cursor_system.hpp"
 #include "systems/input/input_system.hpp"
 #include "systems/text_system.hpp"
+#include "systems/ui_system.hpp"
 
 #include <chrono>
 #include <cmath>
@@ -57,9 +58,11 @@ uint32_t device_or_clock_seed() {
   }
 }
 
-void toggle(const std::string& type) {
+void toggle(const std::string& type, const Event& action) {
   auto self = inventory();
   if (!self) return;
+  // A seed button pressed in the frame in which the game ended picks nothing.
+  if (auto ui = Engine::get_system<UISystem>().lock(); ui && !ui->still_live(action)) return;
   if (self->selected == type || self->quantity(type) <= 0) {
     self->clear_selection();
     return;
@@ -115,7 +118,7 @@ void InventorySystem::initialize() {
     for (const auto& [type, definition] : plants->definitions) {
       const std::string plant_type = type;
       handles.push_back(events->subscribe("on_" + plant_type + "_inventory_button",
-                                          [plant_type](const Event&) { toggle(plant_type); }));
+                                          [plant_type](const Event& event) { toggle(plant_type, event); }));
       if (input) {
         handles.push_back(
             input->listen_to_button_state(Button::mouse_right, ButtonState::PRESSED, &clear_inventory_selection));
@@ -126,6 +129,8 @@ void InventorySystem::initialize() {
   if (events) {
     handles.push_back(events->subscribe("on_plant_harvest", &drop_seeds));
     handles.push_back(events->subscribe("on_seed_collect", &seed_arrived));
+    // A seed in hand belongs to the game that ended: the pointer lets go of it too.
+    handles.push_back(events->subscribe("on_game_stop", &clear_inventory_selection));
   }
 }
 

@@ -61,12 +61,10 @@ void MirelActionSystem::finish_spell() {
 void MirelActionSystem::water_button() {
   if (!begin_spell()) return;
   raise("on_mirel_cast_rain");
-  auto engine = Engine::existing().lock();
-  if (!engine) return;
-  engine->timers.push_back(Timer{spell_delay, false, [] {
+  GardenSystem::add_timer(spell_delay, [] {
     if (Engine::existing().expired()) return;
     if (auto garden = Engine::get_system<GardenSystem>().lock()) garden->water_active_corner();
-  }});
+  });
 }
 
 void MirelActionSystem::harvest_button() {

@@ -223,15 +223,14 @@ void start_big_pumpkin(Corner quadrant) {
   // A rumble that climbs to 0.4.
   shake(0.0f, false, 0.4f, 9.0f, 1.0f, "on_shake_rumble");
   raise("on_biggus_pumpus", Event(nullptr, payload));
-  auto engine = Engine::existing().lock();
   const BigPumpyEventData copy = *payload;
-  engine->timers.push_back(Timer{announce_delay, false, [copy]() {
+  GardenSystem::add_timer(announce_delay, [copy]() {
     if (Engine::existing().expired()) return;
     // A thud that dies away.
     shake(1.0f, true, 0.0f, 9.0f, 1.7f, "on_shake_thud");
     raise("on_big_pumpy", Event(nullptr, std::make_shared<BigPumpyEventData>(copy)));
     raise("on_pumpkin_appear");
-  }});
+  });
 }
 
 void on_big_pumpy(const Event& event) {
@@ -279,7 +278,7 @@ void on_big_pumpy_clicked(Corner corner, const Event& event) {
   const BigPumpyEventData payload(corner, garden ? garden->pumpy_places.at_or_origin(corner) : Vector2D());
   raise("on_harvest_biggus_pumpus", Event(nullptr, std::make_shared<BigPumpyEventData>(payload)));
   const Event received = event;
-  engine->timers.push_back(Timer{explosion_delay, false, [corner, received, payload]() {
+  GardenSystem::add_timer(explosion_delay, [corner, received, payload]() {
     auto now = Engine::existing().lock();
     if (!now) return;
     shake(1.0f, true, 0.0f, 11.5f, 1.5f, "on_shake_thud");
@@ -289,7 +288,7 @@ void on_big_pumpy_clicked(Corner corner, const Event& event) {
     raise("on_big_pumpy_harvest", Event(received.sender, std::make_shared<BigPumpyEventData>(payload)));
     if (auto slot = big_pumpies().find(corner); slot != big_pumpies().end()) slot->second.reset();
     now->remove_entity(received.sender->name);
-  }});
+  });
   // The clicked pumpkin takes no further clicks.
   if (auto pumpkin = std::dynamic_pointer_cast<GameObject>(event.sender)) pumpkin->unsubscribe("ui");
 }
