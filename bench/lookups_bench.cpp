@@ -2,7 +2,8 @@
 // all but the audio system, which needs a sound device and the sound banks) over a
 // number of idle entities (the argument), headless: an update and every system's
 // render, as the main loop runs them. "lookups_per_frame" counts the names that any
-// registry resolved during those frames (the target: none); the time is the frame's,
+// registry resolved during those frames and "component_searches_per_frame" the
+// searches of component maps by key (the targets: none); the time is the frame's,
 // and "per_object_us" that time over the entities (the target: about the same from
 // 1,000 to 40,000 entities, at most 1.3 times as much at 40,000 as at 1,000).
 #include "bench_support.hpp"
@@ -154,6 +155,7 @@ void steady_frame(benchmark::State& state) {
   // The first frames resolve what the systems ask for; later ones must not.
   for (int i = 0; i < 3; ++i) world.frame();
   const uint64_t before = lookup::lookups();
+  const uint64_t searches_before = lookup::component_searches();
   int64_t frames = 0;
   const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
@@ -162,7 +164,10 @@ void steady_frame(benchmark::State& state) {
   }
   const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
   const uint64_t lookups = lookup::lookups() - before;
+  const uint64_t searches = lookup::component_searches() - searches_before;
   state.counters["lookups_per_frame"] = frames ? static_cast<double>(lookups) / static_cast<double>(frames) : 0.0;
+  state.counters["component_searches_per_frame"] =
+      frames ? static_cast<double>(searches) / static_cast<double>(frames) : 0.0;
   state.counters["entities"] = idle_entities;
   state.counters["per_object_us"] =
       frames ? elapsed.count() / static_cast<double>(frames) / static_cast<double>(idle_entities) : 0.0;

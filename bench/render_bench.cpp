@@ -11,7 +11,8 @@
 // - render_scene: the shape of a game's scene: two tile layers (a ground on one
 //   texture, details on two), then y-sorted free sprites on five textures; the floor
 //   draws exactly the runs of the queue's order.
-// "lookups_per_frame" counts names looked up in steady frames (the target: none).
+// "lookups_per_frame" counts names looked up in steady frames and
+// "component_searches_per_frame" searches of component maps by key (the targets: none).
 // Needs a display; run by hand under xvfb-run.
 #include "components/component_types.hpp"
 #include "components/sprite_component.hpp"
@@ -536,12 +537,15 @@ void measure_frames(benchmark::State& state, const std::vector<PlacedSprite>& la
   // when the tree and the systems were made.
   constexpr int counted_frames = 10;
   const uint64_t before = lookup::lookups();
+  const uint64_t searches_before = lookup::component_searches();
   for (int i = 0; i < counted_frames; ++i) {
     world.render->update(0.016f);
     world.frame();
   }
   state.counters["lookups_per_frame"] =
       static_cast<double>(lookup::lookups() - before) / counted_frames;
+  state.counters["component_searches_per_frame"] =
+      static_cast<double>(lookup::component_searches() - searches_before) / counted_frames;
   state.counters["sprites"] = static_cast<double>(sprites);
   state.counters["draws"] = world.graphics->frame_draw_count;
   if (same_draws == SameDraws::queue_runs) {

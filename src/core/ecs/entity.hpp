@@ -5,8 +5,8 @@
 #include "core/ecs/object.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "core/reflection/schema.hpp"
-#include "utility/short_text.hpp"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -65,19 +65,19 @@ class Entity : public virtual Object {
   void on_add(std::shared_ptr<Object> self) override;
   void on_removal(std::shared_ptr<Object> self) override;
 
-  // The component under T's type key when it is a T.
+  // The component under T's type key when it is a T. Typed look-ups read the map's
+  // index by key number: no search while the map stands.
   template <class T>
   std::shared_ptr<T> get_component() const {
-    auto found = components.find(T::type_key);
-    if (found == components.end()) return {};
-    return std::dynamic_pointer_cast<T>(found->second);
+    const ComponentMap::Indexed found = components.indexed(component_key_number_of<T>());
+    T* typed = component_as<T>(found);
+    return typed ? std::shared_ptr<T>(*found.entry, typed) : nullptr;
   }
   // The same component without a reference count, for walks that only read it while
   // the entity holds it.
   template <class T>
   T* find_component() const {
-    const std::shared_ptr<Component>* entry = component_entry(T::type_key);
-    return entry ? component_as<T>(entry->get()) : nullptr;
+    return component_as<T>(components.indexed(component_key_number_of<T>()));
   }
   // Several components as find_component finds each. The entity keeps what the last
   // such call found while its components stay unchanged, so a walk that asks every
@@ -90,7 +90,7 @@ class Entity : public virtual Object {
     if (found_.query != query || found_.version != components.version()) {
       found_.query = query;
       found_.version = components.version();
-      find_each<T...>(found_.components);
+      find_each<T...>(found_.components, std::index_sequence_for<T...>{});
       std::size_t i = 0;
       ((found_.sizes[i++] = static_cast<uint32_t>(sizeof(T))), ...);
     }
@@ -99,7 +99,7 @@ class Entity : public virtual Object {
   // Whether an entry under T's type key exists (an empty entry counts).
   template <class T>
   bool has_component() const {
-    return components.count(T::type_key) != 0;
+    return components.indexed(component_key_number_of<T>()).entry != nullptr;
   }
   // Lets go of the entry; the component stays in the component registry.
   template <class T>
@@ -142,42 +142,24 @@ class Entity : public virtual Object {
     void* components[capacity] = {};
     uint32_t sizes[capacity] = {};
   };
-  // One pass over the entries for all the types.
-  template <class... T>
-  void find_each(void** found) const {
-    if (components.size() > small_component_count) {
-      std::size_t i = 0;
-      ((found[i++] = find_component<T>()), ...);
-      return;
-    }
+  // One pass over the index for all the types.
+  template <class... T, std::size_t... I>
+  void find_each(void** found, std::index_sequence<I...>) const {
+    const std::array<uint32_t, sizeof...(T)> keys{component_key_number_of<T>()...};
     for (std::size_t i = 0; i < sizeof...(T); ++i) found[i] = nullptr;
-    for (const auto& [name, component] : components) {
-      std::size_t i = 0;
-      ((short_text_equal(name, T::type_key) ? void(found[i] = component_as<T>(component.get())) : void(), ++i), ...);
-    }
+    components.visit_indexed([&](uint32_t key, const ComponentMap::Indexed& entry) {
+      ((key == keys[I] ? void(found[I] = component_as<T>(entry)) : void()), ...);
+    });
   }
 
-  // The entry under the key, or nullptr. An entity holds a handful of components, so
-  // a scan that compares lengths first finds one without the tree's string compares.
-  static constexpr std::size_t small_component_count = 8;
-  const std::shared_ptr<Component>* component_entry(const std::string& key) const {
-    if (components.size() > small_component_count) {
-      auto found = components.find(key);
-      return found == components.end() ? nullptr : &found->second;
-    }
-    for (const auto& [name, component] : components) {
-      if (short_text_equal(name, key)) return &component;
-    }
-    return nullptr;
-  }
   // The component when it is a T. Almost every entry is exactly the type filed under
-  // its key: one comparison of type identities then, instead of a search through the
-  // virtual bases.
+  // its key: the index knows its dynamic type and where it begins, so one comparison of
+  // type identities answers, without a search through the virtual bases.
   template <class T>
-  static T* component_as(Component* component) {
-    if (!component) return nullptr;
-    if (typeid(*component) == typeid(T)) return static_cast<T*>(dynamic_cast<void*>(component));
-    return dynamic_cast<T*>(component);
+  static T* component_as(const ComponentMap::Indexed& found) {
+    if (!found.object) return nullptr;
+    if (*found.type == typeid(T)) return static_cast<T*>(found.object);
+    return dynamic_cast<T*>(found.entry->get());
   }
 
   struct ChildLink {
