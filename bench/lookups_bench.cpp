@@ -1,8 +1,11 @@
 // Steady frames of every system the shipped data lists (the engine's and the game's,
-// all but the audio system, which needs a sound device and the sound banks) over
-// 5,000 idle entities, headless: an update and every system's render, as the
-// main loop runs them. "lookups_per_frame" counts the names that any registry resolved
-// during those frames (the target: none); the time is the frame's.
+// all but the audio system, which needs a sound device and the sound banks) over a
+// number of idle entities (the argument), headless: an update and every system's
+// render, as the main loop runs them. "lookups_per_frame" counts the names that any
+// registry resolved during those frames and "component_searches_per_frame" the
+// searches of component maps by key (the targets: none); the time is the frame's,
+// and "per_object_us" that time over the entities (the target: about the same from
+// 1,000 to 40,000 entities, at most 1.3 times as much at 40,000 as at 1,000).
 #include "bench_support.hpp"
 #include "components/sprite_component.hpp"
 #include "components/transform_component.hpp"
@@ -21,6 +24,7 @@
 #include <fmt/format.h>
 #include <spdlog/spdlog.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +39,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int idle_entities = 5000;
 constexpr int scene_count = 10;
 
 // The shipped data folder of this source tree.
@@ -72,7 +75,7 @@ std::vector<fs::path> shipped_system_files() {
 // idle sprites spread over a few scenes, all drawn by the render system.
 class IdleWorld {
  public:
-  IdleWorld() {
+  explicit IdleWorld(int idle_entities) {
     std::random_device device;
     root_ = fs::temp_directory_path() / fmt::format("corvale-lookups-bench-{}", device());
     setenv("HOME", (root_ / "home").c_str(), 1);
@@ -100,7 +103,7 @@ class IdleWorld {
       scenes_.push_back(scene);
     }
     for (int i = 0; i < idle_entities; ++i) {
-      auto object = Engine::create<GameObject>(fmt::format("idle_{:04}", i)).lock();
+      auto object = Engine::create<GameObject>(fmt::format("idle_{:05}", i)).lock();
       object->systems = {"render"};
       auto transform = Engine::create<TransformComponent>().lock();
       transform->position = Vector2D(static_cast<float>(i % 100) * 0.01f - 0.5f, static_cast<float>(i / 100) * 0.01f);
@@ -147,22 +150,31 @@ class IdleWorld {
 };
 
 void steady_frame(benchmark::State& state) {
-  IdleWorld world;
+  const int idle_entities = static_cast<int>(state.range(0));
+  IdleWorld world(idle_entities);
   // The first frames resolve what the systems ask for; later ones must not.
   for (int i = 0; i < 3; ++i) world.frame();
   const uint64_t before = lookup::lookups();
+  const uint64_t searches_before = lookup::component_searches();
   int64_t frames = 0;
+  const auto start = std::chrono::steady_clock::now();
   for (auto _ : state) {
     world.frame();
     ++frames;
   }
+  const std::chrono::duration<double, std::micro> elapsed = std::chrono::steady_clock::now() - start;
   const uint64_t lookups = lookup::lookups() - before;
+  const uint64_t searches = lookup::component_searches() - searches_before;
   state.counters["lookups_per_frame"] = frames ? static_cast<double>(lookups) / static_cast<double>(frames) : 0.0;
+  state.counters["component_searches_per_frame"] =
+      frames ? static_cast<double>(searches) / static_cast<double>(frames) : 0.0;
   state.counters["entities"] = idle_entities;
+  state.counters["per_object_us"] =
+      frames ? elapsed.count() / static_cast<double>(frames) / static_cast<double>(idle_entities) : 0.0;
   state.counters["systems"] = static_cast<double>(world.system_count());
   state.SetItemsProcessed(state.iterations() * idle_entities);
 }
-BENCHMARK(steady_frame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(steady_frame)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(20000)->Arg(40000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace Corvale

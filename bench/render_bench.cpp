@@ -1,11 +1,18 @@
-// Frames of 1,000, 10,000 and 50,000 sprites over 8 textures through the render system
-// and the render queue, beside a bare instanced draw of the same quads (one draw per
-// texture, nothing sorted or staged): the "ratio" counter is the queue's cost over
-// that floor (the target: at most 1.5 at 10,000 and 50,000 sprites, and about the same
-// from 1,000 to 50,000). Every row shares its depth and holds all 8 textures, so the
-// depth order makes the queue draw 8 runs a row where the floor draws 8 in all;
-// "ratio_same_draws" sets the queue against the bare draw cut into as many draws.
-// "lookups_per_frame" counts names looked up in steady frames (the target: none).
+// Frames of sprites over 8 textures through the render system and the render queue,
+// beside bare instanced draws of the same quads (nothing walked, sorted or staged).
+// "ratio" is the frame's cost over one draw per texture, the floor of any frame;
+// "ratio_same_draws" over the bare draw cut into the draws the queue's order made it
+// issue (the target: at most 1.2 at 10,000 and 50,000 sprites), which is what the
+// driver costs for that order; "ratio_same_draws_same_shader" over those draws through
+// the engine's own shader with every input it stages, which leaves the engine's work.
+// - render_frame: a grid whose rows share their depth and hold all 8 textures, so the
+//   depth order makes the queue draw 8 runs a row where one draw per texture draws 8
+//   in all.
+// - render_scene: the shape of a game's scene: two tile layers (a ground on one
+//   texture, details on two), then y-sorted free sprites on five textures; the floor
+//   draws exactly the runs of the queue's order.
+// "lookups_per_frame" counts names looked up in steady frames and
+// "component_searches_per_frame" searches of component maps by key (the targets: none).
 // Needs a display; run by hand under xvfb-run.
 #include "components/component_types.hpp"
 #include "components/sprite_component.hpp"
@@ -28,10 +35,13 @@
 #include <stb/stb_image_write.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -159,14 +169,21 @@ uint32_t compile(GLenum stage, const char* source) {
   return id;
 }
 
-// The bare instanced draw of the same quads, grouped by texture: one program, the
-// instances in one buffer, one draw per texture, nothing walked, sorted or staged.
-// `inputs` lists the floats of each per-instance input, from location 1.
+// One run of a bare draw: instances [first, first + count) of one texture.
+struct Run {
+  int texture = 0;
+  int32_t first = 0;
+  int32_t count = 0;
+};
+
+// The bare instanced draw of the same quads: one program, the instances in one buffer
+// in draw order, one draw per run, nothing walked, sorted or staged. `inputs` lists the
+// floats of each per-instance input, from location 1.
 struct RawQuads {
-  RawQuads(const std::array<uint32_t, texture_count>& texture_ids,
-           const std::array<std::vector<float>, texture_count>& per_texture, const char* vertex_source,
-           const char* fragment_source, const std::vector<int>& inputs)
-      : textures(texture_ids) {
+  RawQuads(const std::array<uint32_t, texture_count>& texture_ids, std::vector<float> instance_data,
+           std::vector<Run> draw_runs, const char* vertex_source, const char* fragment_source,
+           const std::vector<int>& inputs)
+      : textures(texture_ids), runs(std::move(draw_runs)), instances(std::move(instance_data)) {
     uint32_t vertex = compile(GL_VERTEX_SHADER, vertex_source);
     uint32_t fragment = compile(GL_FRAGMENT_SHADER, fragment_source);
     program = glCreateProgram();
@@ -185,11 +202,6 @@ struct RawQuads {
                           0.5f,  0.5f,  1, 1, 0.5f,  -0.5f, 1, 0, -0.5f, -0.5f, 0, 0};
     glCreateBuffers(1, &quad_buffer);
     glNamedBufferData(quad_buffer, sizeof(quad), quad, GL_STATIC_DRAW);
-    for (int t = 0; t < texture_count; ++t) {
-      first[t] = static_cast<int32_t>(instances.size() / static_cast<std::size_t>(stride));
-      count[t] = static_cast<int32_t>(per_texture[t].size() / static_cast<std::size_t>(stride));
-      instances.insert(instances.end(), per_texture[t].begin(), per_texture[t].end());
-    }
     glCreateBuffers(1, &instance_buffer);
     glNamedBufferData(instance_buffer, static_cast<GLsizeiptr>(instances.size() * sizeof(float)), nullptr,
                       GL_DYNAMIC_DRAW);
@@ -217,13 +229,14 @@ struct RawQuads {
     glDeleteProgram(program);
   }
 
-  // One frame, one draw per texture: the instances go up every frame, as the queue's do.
-  void draw() const { draw_in(texture_count); }
+  // One frame, one draw per run: the instances go up every frame, as the queue's do.
+  void draw() const { draw_in(0); }
 
-  // The same frame cut into as many draws as the queue made (at least one per
-  // texture): the floor for a frame whose depth order breaks the batches.
+  // The same frame with every run cut into equal pieces, so that it makes about `draws`
+  // draws in all (at least one per run): the floor for a frame whose depth order cuts
+  // the runs.
   void draw_in(uint32_t draws) const {
-    const int pieces = std::max(1, static_cast<int>(draws) / texture_count);
+    const int pieces = std::max(1, static_cast<int>(draws) / static_cast<int>(runs.size()));
     glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glNamedBufferSubData(instance_buffer, 0, static_cast<GLsizeiptr>(instances.size() * sizeof(float)),
@@ -231,12 +244,12 @@ struct RawQuads {
     glUseProgram(program);
     glBindVertexArray(vertex_array);
     for (int p = 0; p < pieces; ++p) {
-      for (int t = 0; t < texture_count; ++t) {
-        const int begin = count[t] * p / pieces;
-        const int end = count[t] * (p + 1) / pieces;
+      for (const Run& run : runs) {
+        const int begin = run.count * p / pieces;
+        const int end = run.count * (p + 1) / pieces;
         if (end == begin) continue;
-        glBindTextureUnit(0, textures[t]);
-        glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, end - begin, static_cast<GLuint>(first[t] + begin));
+        glBindTextureUnit(0, textures[static_cast<std::size_t>(run.texture)]);
+        glDrawArraysInstancedBaseInstance(GL_TRIANGLES, 0, 6, end - begin, static_cast<GLuint>(run.first + begin));
       }
     }
     glBindVertexArray(0);
@@ -244,16 +257,66 @@ struct RawQuads {
   }
 
   std::array<uint32_t, texture_count> textures{};
-  std::array<int32_t, texture_count> first{};
-  std::array<int32_t, texture_count> count{};
+  std::vector<Run> runs;
   std::vector<float> instances;
   uint32_t program = 0, quad_buffer = 0, instance_buffer = 0, vertex_array = 0;
 };
 
-// An engine with a render system and one scene of sprites on a grid: rows share their
-// height, so each row batches into one draw per texture, as tile maps do.
+// One sprite of a benchmark scene.
+struct PlacedSprite {
+  Vector2D position;
+  int texture = 0;
+  int32_t depth_offset = 0;
+};
+
+constexpr int32_t scene_layer = 1;
+
+// A grid: rows share their height, and each row holds all 8 textures in turn.
+std::vector<PlacedSprite> grid_layout(int sprites) {
+  const int rows = (sprites + columns - 1) / columns;
+  std::vector<PlacedSprite> layout;
+  for (int i = 0; i < sprites; ++i) {
+    layout.push_back({{-0.5f + (static_cast<float>(i % columns) + 0.5f) / columns,
+                      -0.5f + (static_cast<float>(i / columns) + 0.5f) / static_cast<float>(rows)},
+                     i % texture_count,
+                     0});
+  }
+  return layout;
+}
+
+// A game's scene: half the sprites a ground layer on one texture, a quarter a detail
+// layer above it (each row's left half on one texture, its right half on another), and
+// a quarter free sprites at random places on the other five textures, in front.
+std::vector<PlacedSprite> scene_layout(int sprites) {
+  std::vector<PlacedSprite> layout;
+  auto tile_layer = [&](int count, int32_t depth_offset, auto texture_of_column) {
+    const int rows = (count + columns - 1) / columns;
+    for (int i = 0; i < count; ++i) {
+      const int column = i % columns;
+      layout.push_back({{-0.5f + (static_cast<float>(column) + 0.5f) / columns,
+                        -0.5f + (static_cast<float>(i / columns) + 0.5f) / static_cast<float>(rows)},
+                       texture_of_column(column),
+                       depth_offset});
+    }
+  };
+  const int ground = sprites / 2;
+  const int detail = sprites / 4;
+  tile_layer(ground, 0, [](int) { return 0; });
+  tile_layer(detail, 1, [](int column) { return column < columns / 2 ? 1 : 2; });
+  std::mt19937 random(20240601u);
+  std::uniform_real_distribution<float> place(-0.5f, 0.5f);
+  std::uniform_int_distribution<int> texture(3, texture_count - 1);
+  for (int i = ground + detail; i < sprites; ++i) {
+    const float x = place(random);
+    const float y = place(random);
+    layout.push_back({{x, y}, texture(random), 2});
+  }
+  return layout;
+}
+
+// An engine with a render system and one scene of the given sprites.
 struct RenderWorld {
-  explicit RenderWorld(int sprites) {
+  explicit RenderWorld(const std::vector<PlacedSprite>& layout) {
     initialize_logging();
     spdlog::set_level(spdlog::level::warn);
     art = std::filesystem::temp_directory_path() / ("corvale-render-bench-" + std::to_string(getpid()));
@@ -285,52 +348,72 @@ struct RenderWorld {
     register_component_types("engine");
     render = Engine::create<RenderSystem>().lock();
     auto scene = Engine::create<Scene>("level").lock();
-    scene->layer = 1;
+    scene->layer = scene_layer;
     scene->active = true;
     scene->camera_offset = {0.01f, 0.0f};
 
-    const int rows = (sprites + columns - 1) / columns;
-    std::array<std::vector<float>, texture_count> per_texture, per_texture_full;
-    for (int i = 0; i < sprites; ++i) {
-      const int t = i % texture_count;
-      const Vector2D position{-0.5f + (static_cast<float>(i % columns) + 0.5f) / columns,
-                              -0.5f + (static_cast<float>(i / columns) + 0.5f) / static_cast<float>(rows)};
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+      const PlacedSprite& placed = layout[i];
       auto object = Engine::create<GameObject>("sprite_" + std::to_string(i)).lock();
       object->active = true;
       object->assign_parent(scene);
       auto transform = Engine::create<TransformComponent>().lock();
-      transform->position = position;
+      transform->position = placed.position;
       object->add_component(transform);
       auto sprite = Engine::create<SpriteComponent>().lock();
-      sprite->image_file = texture_name(t);
+      sprite->image_file = texture_name(placed.texture);
       sprite->is_visible = true;
       sprite->alpha = 1.0f;
       sprite->scale = {sprite_size, sprite_size};
       sprite->edge = "clamp";
       sprite->scaling_mode = "nearest";
       sprite->val = 1.0f;
+      sprite->depth_offset = placed.depth_offset;
       object->add_component(sprite);
-      per_texture[t].insert(per_texture[t].end(), {position.x, position.y, sprite_size});
-      // The default shader's inputs as the renderer stages them: offset with its depth,
-      // texture size, scale, alpha, uv scale, the two scrolls, rotation and hsv.
-      const float z = static_cast<float>(scene->layer * 100) - position.y / 100.0f;
-      per_texture_full[t].insert(per_texture_full[t].end(),
-                                 {position.x, position.y, z, 16.0f, 16.0f, sprite_size, sprite_size, 1.0f, 0.0f,
-                                  0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f});
     }
 
     // One frame through the system loads the textures, so neither timed path loads.
     frame();
     std::array<uint32_t, texture_count> ids{};
-    for (int t = 0; t < texture_count; ++t) ids[t] = graphics->get_texture(texture_name(t))->id;
-    raw = std::make_unique<RawQuads>(ids, per_texture, raw_vertex, raw_fragment, std::vector<int>{3});
-    same_shader = std::make_unique<RawQuads>(ids, per_texture_full, default_vertex, default_fragment,
+    std::array<const Texture*, texture_count> textures{};
+    for (int t = 0; t < texture_count; ++t) {
+      textures[t] = graphics->get_texture(texture_name(t)).get();
+      ids[t] = textures[t]->id;
+    }
+    auto by_texture = [&](const std::vector<std::size_t>& order) { return per_texture_runs(layout, order); };
+    std::vector<std::size_t> order(layout.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    // One draw per texture.
+    std::vector<std::size_t> texture_order = order;
+    std::stable_sort(texture_order.begin(), texture_order.end(),
+                     [&](std::size_t a, std::size_t b) { return layout[a].texture < layout[b].texture; });
+    const std::vector<Run> texture_runs = by_texture(texture_order);
+    raw = std::make_unique<RawQuads>(ids, bare_instances(layout, texture_order), texture_runs, raw_vertex,
+                                     raw_fragment, std::vector<int>{3});
+    same_shader = std::make_unique<RawQuads>(ids, full_instances(layout, texture_order), texture_runs,
+                                             default_vertex, default_fragment,
                                              std::vector<int>{3, 2, 2, 1, 2, 2, 2, 1, 3});
+    // The queue's own order: depth, then texture (by the texture's address, as the
+    // queue compares instances of one wrap mode and filter), then the order of drawing.
+    std::vector<std::size_t> queue_order = order;
+    std::stable_sort(queue_order.begin(), queue_order.end(), [&](std::size_t a, std::size_t b) {
+      const float za = depth_of(layout[a]);
+      const float zb = depth_of(layout[b]);
+      if (za != zb) return za < zb;
+      return std::less<const Texture*>()(textures[layout[a].texture], textures[layout[b].texture]);
+    });
+    same_runs = std::make_unique<RawQuads>(ids, bare_instances(layout, queue_order), by_texture(queue_order),
+                                           raw_vertex, raw_fragment, std::vector<int>{3});
+    same_runs_same_shader = std::make_unique<RawQuads>(ids, full_instances(layout, queue_order),
+                                                       by_texture(queue_order), default_vertex, default_fragment,
+                                                       std::vector<int>{3, 2, 2, 1, 2, 2, 2, 1, 3});
   }
 
   ~RenderWorld() {
     raw.reset();
     same_shader.reset();
+    same_runs.reset();
+    same_runs_same_shader.reset();
     render.reset();
     engine.reset();
     Engine::destroy_instance();
@@ -344,6 +427,49 @@ struct RenderWorld {
 
   static std::string texture_name(int t) { return "picture_" + std::to_string(t) + ".png"; }
 
+  // The queue's depth of a sprite, as the renderer computes it.
+  static float depth_of(const PlacedSprite& placed) {
+    return static_cast<float>(scene_layer * 100 + placed.depth_offset) - placed.position.y / 100.0f;
+  }
+
+  // The runs of equal textures, in the given order of the sprites.
+  static std::vector<Run> per_texture_runs(const std::vector<PlacedSprite>& layout,
+                                           const std::vector<std::size_t>& order) {
+    std::vector<Run> runs;
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      const int texture = layout[order[i]].texture;
+      if (runs.empty() || runs.back().texture != texture) {
+        runs.push_back({texture, static_cast<int32_t>(i), 0});
+      }
+      ++runs.back().count;
+    }
+    return runs;
+  }
+
+  // The bare draw's instances: (x, y, scale).
+  static std::vector<float> bare_instances(const std::vector<PlacedSprite>& layout,
+                                           const std::vector<std::size_t>& order) {
+    std::vector<float> instances;
+    for (std::size_t i : order) {
+      instances.insert(instances.end(), {layout[i].position.x, layout[i].position.y, sprite_size});
+    }
+    return instances;
+  }
+
+  // The default shader's inputs as the renderer stages them: offset with its depth,
+  // texture size, scale, alpha, uv scale, the two scrolls, rotation and hsv.
+  static std::vector<float> full_instances(const std::vector<PlacedSprite>& layout,
+                                           const std::vector<std::size_t>& order) {
+    std::vector<float> instances;
+    for (std::size_t i : order) {
+      const PlacedSprite& placed = layout[i];
+      instances.insert(instances.end(), {placed.position.x, placed.position.y, depth_of(placed), 16.0f, 16.0f,
+                                         sprite_size, sprite_size, 1.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
+                                         0.0f, 0.0f, 1.0f});
+    }
+    return instances;
+  }
+
   void frame() {
     graphics->clear();
     render->render();
@@ -354,21 +480,29 @@ struct RenderWorld {
   std::shared_ptr<Graphics> graphics;
   std::shared_ptr<Engine> engine;
   std::shared_ptr<RenderSystem> render;
+  // One draw per texture.
   std::unique_ptr<RawQuads> raw;
-  // The floor with the default shader and every input the renderer stages.
+  // The same with the default shader and every input the renderer stages.
   std::unique_ptr<RawQuads> same_shader;
+  // Exactly the runs of the queue's order, and the same through the default shader.
+  std::unique_ptr<RawQuads> same_runs;
+  std::unique_ptr<RawQuads> same_runs_same_shader;
 };
 
-void render_frame(benchmark::State& state) {
+// How the same-draws floor is cut: into the queue's count of draws (each texture's
+// quads in equal pieces), or into exactly the runs of the queue's order.
+enum class SameDraws { equal_pieces, queue_runs };
+
+void measure_frames(benchmark::State& state, const std::vector<PlacedSprite>& layout, SameDraws same_draws) {
   if (!BenchSurface::get()) {
     state.SkipWithError("no OpenGL 4.3 window (no display?); run under xvfb-run");
     return;
   }
-  const int sprites = static_cast<int>(state.range(0));
-  RenderWorld world(sprites);
+  const auto sprites = static_cast<int64_t>(layout.size());
+  RenderWorld world(layout);
   using Clock = std::chrono::steady_clock;
   std::chrono::duration<double> system_total{0}, walk_total{0}, raw_total{0};
-  std::chrono::duration<double> same_shader_total{0}, same_draws_total{0};
+  std::chrono::duration<double> same_shader_total{0}, same_draws_total{0}, same_draws_same_shader_total{0};
   for (auto _ : state) {
     const auto start = Clock::now();
     world.graphics->clear();
@@ -380,9 +514,20 @@ void render_frame(benchmark::State& state) {
     const auto end = Clock::now();
     world.same_shader->draw();
     const auto same_shader_end = Clock::now();
-    world.raw->draw_in(world.graphics->frame_draw_count);
+    if (same_draws == SameDraws::queue_runs) {
+      world.same_runs->draw();
+    } else {
+      world.raw->draw_in(world.graphics->frame_draw_count);
+    }
+    const auto same_draws_end = Clock::now();
+    if (same_draws == SameDraws::queue_runs) {
+      world.same_runs_same_shader->draw();
+    } else {
+      world.same_shader->draw_in(world.graphics->frame_draw_count);
+    }
     same_shader_total += same_shader_end - end;
-    same_draws_total += Clock::now() - same_shader_end;
+    same_draws_total += same_draws_end - same_shader_end;
+    same_draws_same_shader_total += Clock::now() - same_draws_end;
     system_total += middle - start;
     walk_total += walked - start;
     raw_total += end - middle;
@@ -392,30 +537,49 @@ void render_frame(benchmark::State& state) {
   // when the tree and the systems were made.
   constexpr int counted_frames = 10;
   const uint64_t before = lookup::lookups();
+  const uint64_t searches_before = lookup::component_searches();
   for (int i = 0; i < counted_frames; ++i) {
     world.render->update(0.016f);
     world.frame();
   }
   state.counters["lookups_per_frame"] =
       static_cast<double>(lookup::lookups() - before) / counted_frames;
-  state.counters["sprites"] = sprites;
+  state.counters["component_searches_per_frame"] =
+      static_cast<double>(lookup::component_searches() - searches_before) / counted_frames;
+  state.counters["sprites"] = static_cast<double>(sprites);
   state.counters["draws"] = world.graphics->frame_draw_count;
+  if (same_draws == SameDraws::queue_runs) {
+    // Equal to "draws" unless the floor's runs went wrong.
+    state.counters["floor_draws"] = static_cast<double>(world.same_runs->runs.size());
+  }
   // The system's walk of the tree and its queued draws, before the frame is drawn.
   state.counters["walk_ms"] = benchmark::Counter(walk_total.count() * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["raw_ms"] = benchmark::Counter(raw_total.count() * 1e3, benchmark::Counter::kAvgIterations);
   state.counters["ratio"] = raw_total.count() > 0 ? system_total.count() / raw_total.count() : 0.0;
   // Against the same quads through the default shader with all its inputs (how much
-  // of the frame is the shader's own work), and against the bare draw cut into as many
-  // draws as the depth order made the queue issue (how much is the driver's cost per
+  // of the frame is the shader's own work), and against the bare draw cut into the
+  // draws the depth order made the queue issue (how much is the driver's cost per
   // draw rather than the engine's).
   auto ratio_to = [&](std::chrono::duration<double> floor) {
     return floor.count() > 0 ? system_total.count() / floor.count() : 0.0;
   };
   state.counters["ratio_same_shader"] = ratio_to(same_shader_total);
   state.counters["ratio_same_draws"] = ratio_to(same_draws_total);
+  // The same draws through the default shader with all its inputs: what is left is the
+  // engine's own work (walk, staging, sorting, submission).
+  state.counters["ratio_same_draws_same_shader"] = ratio_to(same_draws_same_shader_total);
   state.SetItemsProcessed(state.iterations() * sprites);
 }
+
+void render_frame(benchmark::State& state) {
+  measure_frames(state, grid_layout(static_cast<int>(state.range(0))), SameDraws::equal_pieces);
+}
 BENCHMARK(render_frame)->Arg(1000)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void render_scene(benchmark::State& state) {
+  measure_frames(state, scene_layout(static_cast<int>(state.range(0))), SameDraws::queue_runs);
+}
+BENCHMARK(render_scene)->Arg(10000)->Arg(50000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace Corvale

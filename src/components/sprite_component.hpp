@@ -21,9 +21,8 @@ class SpriteComponent : public Type<Component, SpriteComponent> {
   // The depth handed to the renderer for a scene of this layer.
   float depth(int32_t scene_layer) const { return picture_depth(scene_layer, depth_offset); }
 
+  // Declared in the order a draw reads them, so that a draw reads a few lines.
   std::string image_file;
-  // Shown instead of image_file while the cursor hovers; the two are exchanged then.
-  std::string hover;
   bool is_visible = false;
   float alpha = 0.0f;
   Vector2D scale;
@@ -31,14 +30,16 @@ class SpriteComponent : public Type<Component, SpriteComponent> {
   Vector2D uv_scale;
   Vector2D time_scroll;
   Vector2D day_scroll;
-  std::string edge;
-  std::string scaling_mode;
   float hue = 0.0f;
   float sat = 0.0f;
   float val = 0.0f;
-
+  std::string edge;
+  std::string scaling_mode;
   // What the renderer resolved the picture's names to; not data, never saved.
   TextureBinding binding;
+
+  // Shown instead of image_file while the cursor hovers; the two are exchanged then.
+  std::string hover;
 };
 
 }  // namespace Corvale

@@ -29,6 +29,7 @@ class SpriteSheetComponent : public Type<Component, SpriteSheetComponent> {
 
   float depth(int32_t scene_layer) const { return picture_depth(scene_layer, depth_offset); }
 
+  // Declared in the order a draw reads them, so that a draw reads a few lines.
   std::string image_file;
   bool is_visible = false;
   // Read, copied and saved; the sheet is drawn without it.
@@ -40,17 +41,17 @@ class SpriteSheetComponent : public Type<Component, SpriteSheetComponent> {
   float scale = 0.0f;
   // Of one frame when animated.
   Seconds duration{0.0f};
-  std::map<std::string, std::vector<int32_t>> events;
-  // Frame to event names, rebuilt from events on every read and copy only.
-  std::map<int32_t, std::set<std::string>> frame_events;
-  std::string edge;
-  std::string scaling_mode;
   float hue = 0.0f;
   float sat = 0.0f;
   float val = 0.0f;
-
+  std::string edge;
+  std::string scaling_mode;
   // What the renderer resolved the picture's names to; not data, never saved.
   TextureBinding binding;
+
+  std::map<std::string, std::vector<int32_t>> events;
+  // Frame to event names, rebuilt from events on every read and copy only.
+  std::map<int32_t, std::set<std::string>> frame_events;
 };
 
 }  // namespace Corvale

@@ -3,6 +3,7 @@
 #include "core/ecs/entity.hpp"
 #include "core/ecs/game_object.hpp"
 #include "core/ecs/lookup.hpp"
+#include "core/ecs/registry.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "core/ecs/scene.hpp"
 #include "core/ecs/system.hpp"
@@ -483,15 +484,26 @@ void Engine::for_each_entity(const std::function<void(std::shared_ptr<Entity>)>&
   });
 }
 
+namespace {
+bool is_scene(const Entity& entity) { return dynamic_cast<const Scene*>(&entity) != nullptr; }
+}  // namespace
+
 void Engine::for_each_scene(const std::function<void(std::shared_ptr<Scene>)>& function) const {
   auto found = registries.find("entity");
   if (found == registries.end() || !found->second) return;
   RegistryBase& registry = *found->second;
   if (scene_list_.registry != &registry || scene_list_.generation != registry_generation) {
     scene_list_.scenes.clear();
-    registry.for_each([this](std::shared_ptr<Object> object) {
-      if (auto scene = std::dynamic_pointer_cast<Scene>(object)) scene_list_.scenes.emplace_back(scene->name, scene);
-    });
+    if (auto* entities = dynamic_cast<Registry<Entity>*>(&registry)) {
+      // The registry keeps its scenes apart, so a change elsewhere costs no walk.
+      for (const auto& [name, entity] : entities->members(&is_scene)) {
+        if (auto scene = std::dynamic_pointer_cast<Scene>(entity)) scene_list_.scenes.emplace_back(name, scene);
+      }
+    } else {
+      registry.for_each([this](std::shared_ptr<Object> object) {
+        if (auto scene = std::dynamic_pointer_cast<Scene>(object)) scene_list_.scenes.emplace_back(scene->name, scene);
+      });
+    }
     scene_list_.registry = &registry;
     scene_list_.generation = registry_generation;
   }

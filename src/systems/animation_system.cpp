@@ -21,10 +21,12 @@ namespace {
 // The object the data's authors once traced by name.
 const std::string traced_object_name = "garden_zidedid";
 
-bool still_registered(const std::shared_ptr<GameObject>& object) {
-  if (!object) return false;
-  auto filed = lookup::object("entity", object->name);
-  return filed && filed.get() == static_cast<Object*>(object.get());
+
+// What the update can step: a game object with an animation and a sprite sheet. The
+// registry keeps the objects that pass, so the walk touches no other.
+bool animatable(const Entity& entity) {
+  return dynamic_cast<const GameObject*>(&entity) && entity.find_component<AnimationComponent>() &&
+         entity.find_component<SpriteSheetComponent>();
 }
 
 }  // namespace
@@ -48,13 +50,12 @@ void AnimationSystem::update(float step) {
   auto registry = std::dynamic_pointer_cast<Registry<Entity>>(lookup::registry("entity"));
   if (!registry) return;
 
-  // The walk runs over the registry itself: nothing below adds or removes entities
-  // (events are only queued), and deletions wait until the walk is over.
+  // The registry's animatable objects, in its name order: the objects of a walk over
+  // the whole registry that would not be skipped. Nothing below files or removes
+  // entities (events are only queued), and deletions wait until the walk is over.
   std::vector<std::weak_ptr<GameObject>> finished;
   std::size_t timers_seen = 0;
-  for (const auto& [name, entity] : registry->instances) {
-    if (entity) step_object(entity, *events, timers_seen, finished);
-  }
+  for (const auto& [name, entity] : registry->members(&animatable)) step_object(entity, *events, timers_seen, finished);
 
   for (const auto& weak : finished) {
     auto object = weak.lock();
@@ -68,21 +69,15 @@ void AnimationSystem::update(float step) {
   // and those no longer filed under their name are let go.
   if (timers_seen == frame_timers.size()) return;
   for (auto it = frame_timers.begin(); it != frame_timers.end();) {
-    it = still_registered(it->first) ? std::next(it) : frame_timers.erase(it);
+    const bool filed = it->first && registry->files_under_own_name(*it->first);
+    it = filed ? std::next(it) : frame_timers.erase(it);
   }
 }
 
 void AnimationSystem::step_object(const std::shared_ptr<Entity>& entity, EventSystem& events, std::size_t& timers_seen,
                                   std::vector<std::weak_ptr<GameObject>>& finished) {
-  // The cheap tests first, without taking a reference: most objects of a scene do not
-  // animate. Nothing changes the components during the step.
-  const auto& components = entity->components;
-  const auto animation_entry = components.find(AnimationComponent::type_key);
-  if (animation_entry == components.end()) return;
-  const auto sheet_entry = components.find(SpriteSheetComponent::type_key);
-  if (sheet_entry == components.end()) return;
-  auto* animation = dynamic_cast<AnimationComponent*>(animation_entry->second.get());
-  auto* sheet = dynamic_cast<SpriteSheetComponent*>(sheet_entry->second.get());
+  // Nothing changes the components during the step.
+  const auto [animation, sheet] = entity->find_components<AnimationComponent, SpriteSheetComponent>();
   if (!animation || !sheet) return;
   auto* game_object = dynamic_cast<GameObject*>(entity.get());
   if (!game_object || !game_object->is_active_in_hierarchy()) return;

@@ -25,13 +25,6 @@ namespace {
 
 bool finite(Vector2D v) { return std::isfinite(v.x) && std::isfinite(v.y); }
 
-// The entity's component under T's type key when it is a T, without taking a reference.
-template <class T>
-T* component_of(const Entity& entity) {
-  auto found = entity.components.find(T::type_key);
-  return found == entity.components.end() ? nullptr : dynamic_cast<T*>(found->second.get());
-}
-
 // 3t^2 - 2t^3: starts and ends at rest.
 float smoothstep(float t) { return t * t * (3.0f - 2.0f * t); }
 
@@ -125,9 +118,9 @@ void MovementSystem::update_chases(float step, EventSystem& events) {
   for (const auto& subscriber : subscribers) {
     auto* mover = dynamic_cast<GameObject*>(subscriber.get());
     if (!mover) continue;
-    auto* movement = component_of<MovementTargetComponent>(*mover);
+    auto* movement = mover->find_component<MovementTargetComponent>();
     if (!movement || movement->targetPosition.empty()) continue;
-    auto* transform = component_of<TransformComponent>(*mover);
+    auto* transform = mover->find_component<TransformComponent>();
     if (!transform) continue;
     // The target: the subscribed game object of that name.
     // The target's name is data that a chase may change at any time, so it is looked
@@ -135,7 +128,7 @@ void MovementSystem::update_chases(float step, EventSystem& events) {
     auto target = std::dynamic_pointer_cast<GameObject>(entities->get(movement->targetPosition).lock());
     if (!target) continue;
     if (!subscribers.count(std::static_pointer_cast<Object>(target))) continue;
-    auto* target_transform = component_of<TransformComponent>(*target);
+    auto* target_transform = target->find_component<TransformComponent>();
     if (!target_transform) continue;
 
     const Vector2D from = transform->position;

@@ -48,6 +48,14 @@ int32_t depth_of(const Placement& placement, int32_t depth_offset) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
+// The bytes from a component's start to the end of a member, as a cache hint.
+template <class T, class Member>
+CacheSpan span_to(const T* component, const Member* last) {
+  if (!component) return {};
+  return {component, static_cast<std::size_t>(reinterpret_cast<const char*>(last + 1) -
+                                              reinterpret_cast<const char*>(component))};
+}
+
 }  // namespace
 
 // One top-level draw: the renderer, and the placement of the root met last, since
@@ -70,7 +78,7 @@ struct RenderSystem::Frame {
 // it: a child linked to it needs neither its own climb to the root nor its own
 // activity check through every ancestor.
 struct RenderSystem::WalkParent {
-  const std::weak_ptr<Entity>& owner;
+  std::weak_ptr<Entity> owner;
   bool active_in_hierarchy = false;
   const Entity* top = nullptr;
 
@@ -112,65 +120,103 @@ void RenderSystem::render_entity(const std::shared_ptr<Entity>& entity, const Fi
   // Only an existing renderer draws: a headless run makes none just for this.
   Frame frame;
   frame.graphics = Graphics::existing().lock();
+  // Each entity before its children, the children in name order, as a recursive walk
+  // would take them; the walk keeps its own stack, so no depth of the tree can
+  // overflow the thread's stack. Only entities with children take a level.
+  struct Level {
+    Entity::ChildCursor children;
+    WalkParent parent;
+    // A child that had to be asked by name is held while its subtree is walked.
+    std::shared_ptr<Entity> held;
+  };
+  std::vector<Level> stack;
+  WalkParent here;
+  std::shared_ptr<Entity> held;
+  auto descend = [&stack, &here, &held](Entity& parent) {
+    if (Entity::ChildCursor::childless(parent)) return;
+    Entity::ChildCursor children(parent, Entity::ChildCursor::Mode::reading);
+    if (!children.done()) stack.push_back({std::move(children), std::move(here), std::move(held)});
+  };
   const std::weak_ptr<Entity> owner = entity;
-  render_tree(*entity, owner, filter, frame, nullptr);
+  Drawn drawn;
+  if (render_one(*entity, owner, filter, frame, nullptr, here, drawn)) descend(*entity);
+  const std::weak_ptr<Entity>* link = nullptr;
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    held.reset();
+    Entity* child = level.children.next(link, held);
+    if (!child) {
+      level.children.finish();
+      stack.pop_back();
+      continue;
+    }
+    if (!render_one(*child, *link, filter, frame, &level.parent, here, drawn)) continue;
+    // The next frame fetches what this draw read a few children ahead.
+    if (frame.graphics) level.children.remember(drawn.transform, drawn.picture);
+    descend(*child);
+  }
 }
 
-void RenderSystem::render_tree(Entity& entity, const std::weak_ptr<Entity>& owner, const Filter& filter, Frame& frame,
-                               const WalkParent* parent) {
+bool RenderSystem::render_one(Entity& entity, const std::weak_ptr<Entity>& owner, const Filter& filter, Frame& frame,
+                              const WalkParent* parent, WalkParent& here, Drawn& drawn) {
   // The filter takes an owning pointer; only the editor passes one.
   const bool accepted = filter && filter(owner.lock());
   const bool linked = parent && parent->links(entity);
   const bool active = linked ? parent->active_in_hierarchy && entity.active : entity.is_active_in_hierarchy();
-  if (!accepted && !active) return;
+  if (!accepted && !active) return false;
   const Entity* top = linked ? parent->top : entity.top_ancestor();
+  if (frame.graphics) drawn = draw_entity(entity, top, frame);
+  here.active_in_hierarchy = active;
+  here.top = top;
+  if (!entity.children.empty()) here.owner = owner;
+  return true;
+}
 
+RenderSystem::Drawn RenderSystem::draw_entity(const Entity& entity, const Entity* top, Frame& frame) {
   const auto [transform, sprite, sheet] =
       entity.find_components<TransformComponent, SpriteComponent, SpriteSheetComponent>();
-  if (frame.graphics && transform) {
-    const Placement& placement = frame.placement_for(top);
-    const Vector2D position{transform->position.x - transform->p * placement.offset.x,
-                            transform->position.y - transform->p * placement.offset.y};
-    Graphics& graphics = *frame.graphics;
-    if (sprite && sprite->is_visible) {
-      graphics.draw_textured(TexturedDraw{.texture = sprite->image_file,
-                                          .wrap = sprite->binding.wrap_for(sprite->edge),
-                                          .filter = sprite->binding.filter_for(sprite->scaling_mode),
-                                          .position = position,
-                                          .scale = sprite->scale,
-                                          .alpha = sprite->alpha,
-                                          .depth = depth_of(placement, sprite->depth_offset),
-                                          .uv_scale = sprite->uv_scale,
-                                          .time_scroll = sprite->time_scroll,
-                                          .day_scroll = sprite->day_scroll,
-                                          .rotation = transform->r,
-                                          .hue = sprite->hue,
-                                          .saturation = sprite->sat,
-                                          .value = sprite->val,
-                                          .binding = &sprite->binding});
-    }
-    if (sheet && sheet->is_visible) {
-      graphics.draw_sprite(SheetDraw{.texture = sheet->image_file,
-                                     .wrap = sheet->binding.wrap_for(sheet->edge),
-                                     .filter = sheet->binding.filter_for(sheet->scaling_mode),
-                                     .position = position,
-                                     .scale = {sheet->scale, sheet->scale},
-                                     .frame = sheet->start_frame,
-                                     .columns = sheet->frame_columns,
-                                     .total_frames = sheet->total_frames,
-                                     .depth = depth_of(placement, sheet->depth_offset),
-                                     .rotation = transform->r,
-                                     .hue = sheet->hue,
-                                     .saturation = sheet->sat,
-                                     .value = sheet->val,
-                                     .binding = &sheet->binding});
-    }
+  if (!transform) return {};
+  // What a draw reads: the transform, and the picture up to its binding.
+  const Drawn drawn{span_to(transform, &transform->r),
+                    sprite ? span_to(sprite, &sprite->binding) : span_to(sheet, &sheet->binding)};
+  const Placement& placement = frame.placement_for(top);
+  const Vector2D position{transform->position.x - transform->p * placement.offset.x,
+                          transform->position.y - transform->p * placement.offset.y};
+  Graphics& graphics = *frame.graphics;
+  if (sprite && sprite->is_visible) {
+    graphics.draw_textured(TexturedDraw{.texture = sprite->image_file,
+                                        .wrap = sprite->binding.wrap_for(sprite->edge),
+                                        .filter = sprite->binding.filter_for(sprite->scaling_mode),
+                                        .position = position,
+                                        .scale = sprite->scale,
+                                        .alpha = sprite->alpha,
+                                        .depth = depth_of(placement, sprite->depth_offset),
+                                        .uv_scale = sprite->uv_scale,
+                                        .time_scroll = sprite->time_scroll,
+                                        .day_scroll = sprite->day_scroll,
+                                        .rotation = transform->r,
+                                        .hue = sprite->hue,
+                                        .saturation = sprite->sat,
+                                        .value = sprite->val,
+                                        .binding = &sprite->binding});
   }
-
-  const WalkParent here{owner, active, top};
-  entity.read_children([this, &filter, &frame, &here](Entity& child, const std::weak_ptr<Entity>& link) {
-    render_tree(child, link, filter, frame, &here);
-  });
+  if (sheet && sheet->is_visible) {
+    graphics.draw_sprite(SheetDraw{.texture = sheet->image_file,
+                                   .wrap = sheet->binding.wrap_for(sheet->edge),
+                                   .filter = sheet->binding.filter_for(sheet->scaling_mode),
+                                   .position = position,
+                                   .scale = {sheet->scale, sheet->scale},
+                                   .frame = sheet->start_frame,
+                                   .columns = sheet->frame_columns,
+                                   .total_frames = sheet->total_frames,
+                                   .depth = depth_of(placement, sheet->depth_offset),
+                                   .rotation = transform->r,
+                                   .hue = sheet->hue,
+                                   .saturation = sheet->sat,
+                                   .value = sheet->val,
+                                   .binding = &sheet->binding});
+  }
+  return drawn;
 }
 
 }  // namespace Corvale

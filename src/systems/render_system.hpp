@@ -38,8 +38,17 @@ class RenderSystem : public Type<System, RenderSystem> {
  private:
   struct Frame;
   struct WalkParent;
-  void render_tree(Entity& entity, const std::weak_ptr<Entity>& owner, const Filter& filter, Frame& frame,
-                   const WalkParent* parent);
+  // Draws one entity of the walk; false when it and its subtree are skipped. `here` is
+  // what its children's walk knows of it.
+  // What a draw read of the entity's components, for the next frame's cache hints.
+  struct Drawn {
+    CacheSpan transform;
+    CacheSpan picture;
+  };
+  static bool render_one(Entity& entity, const std::weak_ptr<Entity>& owner, const Filter& filter, Frame& frame,
+                         const WalkParent* parent, WalkParent& here, Drawn& drawn);
+  // Queues the entity's sprite and sprite sheet, placed by its root.
+  static Drawn draw_entity(const Entity& entity, const Entity* top, Frame& frame);
 };
 
 }  // namespace Corvale

@@ -25,10 +25,17 @@ inline bool short_text_equal(std::string_view a, std::string_view b) {
     }
     return word(left + size - sizeof(uint64_t)) == word(right + size - sizeof(uint64_t));
   }
-  for (std::size_t i = 0; i < size; ++i) {
-    if (left[i] != right[i]) return false;
+  // Shorter texts the same way with two halves that may overlap.
+  auto half = [](const char* at) {
+    uint32_t value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+  };
+  if (size >= sizeof(uint32_t)) {
+    return half(left) == half(right) && half(left + size - sizeof(uint32_t)) == half(right + size - sizeof(uint32_t));
   }
-  return true;
+  if (size >= 2) return left[0] == right[0] && left[1] == right[1] && left[size - 1] == right[size - 1];
+  return size == 0 || left[0] == right[0];
 }
 
 }  // namespace Corvale

@@ -63,3 +63,56 @@ TEST(TrivialArray, CopiesAndMovesOwnTheirValues) {
 
 }  // namespace
 }  // namespace Corvale::testing
+
+namespace Corvale::testing {
+namespace {
+
+TEST(TrivialArray, ALargeBlockLetGoIsTakenByTheNextLargeArrayOfTheThread) {
+  kept_blocks::drop_all();
+  const uint32_t* first_block = nullptr;
+  {
+    TrivialArray<uint32_t> first;
+    for (uint32_t i = 0; i < 100000; ++i) first.push_back(i);
+    first_block = first.data();
+  }
+  EXPECT_GE(kept_blocks::kept_bytes(), 100000 * sizeof(uint32_t));
+
+  // Small arrays come and go without it; the first that grows large takes it, values
+  // and all.
+  const std::size_t kept = kept_blocks::kept_bytes();
+  {
+    TrivialArray<uint32_t> small;
+    for (uint32_t i = 0; i < 100; ++i) small.push_back(i);
+  }
+  EXPECT_EQ(kept_blocks::kept_bytes(), kept);
+  TrivialArray<uint32_t> second;
+  std::vector<uint32_t> expected;
+  for (uint32_t i = 0; i < 30000; ++i) {
+    second.push_back(i * 3);
+    expected.push_back(i * 3);
+  }
+  EXPECT_EQ(second.data(), first_block);
+  EXPECT_EQ(values_of(second), expected);
+  EXPECT_EQ(kept_blocks::kept_bytes(), 0u);
+  kept_blocks::drop_all();
+}
+
+TEST(TrivialArray, TheThreadKeepsAFewBlocksAndAFewTensOfMegabytesAtMost) {
+  kept_blocks::drop_all();
+  for (int round = 0; round < 10; ++round) {
+    std::vector<TrivialArray<uint32_t>> arrays(3);
+    for (auto& array : arrays) array.resize(static_cast<std::size_t>(1 + round) * 1000000, 7);
+  }
+  EXPECT_LE(kept_blocks::kept_bytes(), 32u * 1024 * 1024);
+  EXPECT_GT(kept_blocks::kept_bytes(), 0u);
+  // Arrays made from kept blocks still start from their own values.
+  TrivialArray<uint32_t> fresh;
+  fresh.resize(200000, 1);
+  EXPECT_EQ(fresh[0], 1u);
+  EXPECT_EQ(fresh[199999], 1u);
+  kept_blocks::drop_all();
+  EXPECT_EQ(kept_blocks::kept_bytes(), 0u);
+}
+
+}  // namespace
+}  // namespace Corvale::testing

@@ -120,7 +120,7 @@ TEST_F(RenderQueueTest, SpriteFrameIgnoresAlpha) {
   graphics->draw_sprite("blue.png", gl_clamp_to_edge, gl_nearest, {0, 0}, {0.5f, 0.5f}, 0, 1, 1, 2, 0, 0, 1, 1);
   ASSERT_EQ(graphics->render_queue.size(), 2u);
   auto& sprite = *graphics->shaders.at("sprite");
-  EXPECT_EQ(sprite.slots[static_cast<std::size_t>(sprite.attributes.at("entity_offset").location)].values[2], 2.0f);
+  EXPECT_EQ(sprite.slot_values(static_cast<std::size_t>(sprite.attributes.at("entity_offset").location))[2], 2.0f);
   clear_frame();
   graphics->render();
   EXPECT_EQ(window->at(0, 0), blue);

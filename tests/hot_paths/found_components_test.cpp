@@ -1,5 +1,6 @@
-// An entity keeps what it found of its components for the walks that ask every frame;
-// whatever changes its component map, the next ask must answer as a fresh search would.
+// An entity's typed look-ups read an index of its component map, rebuilt only after the
+// map changed, so that the walks that ask every frame search nothing; whatever changes
+// the map, the next ask must answer as a fresh search of the map would.
 #include "components/component_types.hpp"
 #include "components/sprite_component.hpp"
 #include "components/sprite_sheet_component.hpp"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -51,9 +53,26 @@ class FoundComponents : public ::testing::Test {
     return entity.find_components<TransformComponent, SpriteComponent, SpriteSheetComponent>();
   }
   // What a search of the map finds, without anything kept.
+  template <class T>
+  static T* searched_for(const Entity& entity) {
+    auto found = entity.components.entries().find(T::type_key);
+    return found == entity.components.entries().end() ? nullptr : dynamic_cast<T*>(found->second.get());
+  }
   static Found searched(const Entity& entity) {
-    return {entity.get_component<TransformComponent>().get(), entity.get_component<SpriteComponent>().get(),
-            entity.get_component<SpriteSheetComponent>().get()};
+    return {searched_for<TransformComponent>(entity), searched_for<SpriteComponent>(entity),
+            searched_for<SpriteSheetComponent>(entity)};
+  }
+  // Every typed look-up answers as the search does.
+  static void expect_as_searched(const Entity& entity, const std::string& change) {
+    EXPECT_EQ(found(entity), searched(entity)) << change;
+    EXPECT_EQ(entity.get_component<TransformComponent>().get(), searched_for<TransformComponent>(entity)) << change;
+    EXPECT_EQ(entity.get_component<SpriteComponent>().get(), searched_for<SpriteComponent>(entity)) << change;
+    EXPECT_EQ(entity.has_component<SpriteComponent>(),
+              entity.components.entries().count(SpriteComponent::type_key) != 0)
+        << change;
+    EXPECT_EQ(entity.has_component<SpriteSheetComponent>(),
+              entity.components.entries().count(SpriteSheetComponent::type_key) != 0)
+        << change;
   }
 
   TempHome home_;
@@ -110,10 +129,37 @@ TEST_F(FoundComponents, EveryChangeOfTheMapIsSeenByTheNextAsk) {
   int made = 0;
   for (const Case& c : cases) {
     auto entity = holder("case_" + std::to_string(++made));
-    ASSERT_EQ(found(*entity), searched(*entity)) << c.change;
+    expect_as_searched(*entity, c.change);
     c.apply(*entity);
-    EXPECT_EQ(found(*entity), searched(*entity)) << c.change;
+    expect_as_searched(*entity, c.change);
   }
+}
+
+TEST_F(FoundComponents, ReadingAMapThatStandsSearchesNothingAndAChangeCostsOneSearch) {
+  // The first ask after the entity was made indexes its map.
+  expect_as_searched(*entity_, "made");
+  const uint64_t before = component_map_searches.load();
+  for (int i = 0; i < 100; ++i) {
+    EXPECT_EQ(entity_->get_component<TransformComponent>(), transform_);
+    EXPECT_EQ(std::get<1>(found(*entity_)), sprite_.get());
+    EXPECT_FALSE(entity_->has_component<SpriteSheetComponent>());
+  }
+  EXPECT_EQ(component_map_searches.load(), before);
+  entity_->add_component(Engine::create<SpriteSheetComponent>().lock());
+  const uint64_t changed = component_map_searches.load();
+  for (int i = 0; i < 100; ++i) EXPECT_TRUE(entity_->has_component<SpriteSheetComponent>());
+  EXPECT_EQ(component_map_searches.load(), changed + 1);
+}
+
+TEST_F(FoundComponents, AMapOfManyEntriesIsIndexedWhole) {
+  // More entries than the index holds beside the entity.
+  const std::vector<std::string> keys = {"extra_a", "extra_b", "extra_c", "extra_d", "extra_e", "extra_f", "extra_g"};
+  for (const std::string& key : keys) entity_->components[key] = Engine::create<TransformComponent>().lock();
+  entity_->add_component(Engine::create<SpriteSheetComponent>().lock());
+  expect_as_searched(*entity_, "nine entries");
+  entity_->components.erase("extra_a");
+  entity_->remove_component<SpriteComponent>();
+  expect_as_searched(*entity_, "seven entries");
 }
 
 TEST_F(FoundComponents, AskingForOtherTypesInBetweenAndCopyingTheEntityKeepEachAnswerItsOwn) {

@@ -4,6 +4,7 @@
 #include "core/ecs/registry_base.hpp"
 #include "core/engine.hpp"
 #include "core/reflection/binding.hpp"
+#include "utility/cache_hint.hpp"
 #include "utility/log.hpp"
 
 #include <algorithm>
@@ -136,28 +137,13 @@ void Entity::add_child(const std::shared_ptr<Entity>& child) {
   child->assign_parent(self);
 }
 
-namespace {
-// Hints the lines of [begin, begin + bytes) into the cache, at most a few of them.
-void prefetch_lines(const void* begin, std::size_t bytes) {
-  constexpr std::size_t line = 64;
-  constexpr std::size_t most = 8 * line;
-  const auto* bytes_at = static_cast<const char*>(begin);
-  for (std::size_t at = 0; at < std::min(bytes, most); at += line) __builtin_prefetch(bytes_at + at);
-}
-}  // namespace
 
-void Entity::prefetch_self() const { prefetch_lines(this, sizeof(Entity)); }
-
-void Entity::prefetch_found() const {
-  for (std::size_t i = 0; i < FoundComponents::capacity; ++i) {
-    if (found_.components[i]) prefetch_lines(found_.components[i], found_.sizes[i]);
-  }
+void Entity::prefetch_self() const {
+  // Up to the version of the component map: what a walk reads of the entity.
+  const auto* begin = reinterpret_cast<const char*>(this);
+  fetch_lines(begin, static_cast<std::size_t>(static_cast<const char*>(components.version_end()) - begin));
 }
 
-uint32_t Entity::FoundComponents::next_query() {
-  static uint32_t queries = 0;
-  return ++queries;
-}
 
 bool Entity::child_links_current() const {
   return child_links_ && child_links_valid_ && child_links_generation_ == registry_generation &&
@@ -195,6 +181,59 @@ void Entity::drop_missing_children(const std::vector<std::string>& missing) {
     children.erase(child_name);
   }
   ++children_version_;
+}
+
+uint32_t Entity::Found::next_query() {
+  static uint32_t queries = 0;
+  return ++queries;
+}
+
+Entity::ChildCursor::ChildCursor(Entity& parent, Mode mode) : parent_(&parent), mode_(mode) {
+  if (childless(parent)) return;
+  links_ = parent.links_for_walk(missing_);
+  generation_ = registry_generation;
+}
+
+Entity* Entity::ChildCursor::next(const std::weak_ptr<Entity>*& link, std::shared_ptr<Entity>& held) {
+  if (!links_) return nullptr;
+  // Far enough ahead for the memory to answer while a child is visited, near enough for
+  // the lines to stay in the cache.
+  constexpr std::size_t self_ahead = 8;
+  constexpr std::size_t remembered_ahead = 4;
+  const ChildLink* const links = links_->data();
+  const std::size_t count = links_->size();
+  while (at_ < count) {
+    const std::size_t i = at_++;
+    const ChildLink& here = links[i];
+    if (registry_generation == generation_) {
+      if (mode_ == Mode::reading) {
+        if (i + self_ahead < count) links[i + self_ahead].address->prefetch_self();
+        if (i + remembered_ahead < count) {
+          for (const CacheSpan& span : links[i + remembered_ahead].remembered) fetch_lines(span.begin, span.bytes);
+        }
+        link = &here.entity;
+        return here.address;
+      }
+      if ((held = here.entity.lock())) {
+        link = &here.entity;
+        return held.get();
+      }
+    } else if ((held = child_by_name(here.name))) {
+      // A visit changed what the registries file: the name is asked again, as it would
+      // have been without the links.
+      asked_ = held;
+      link = &asked_;
+      return held.get();
+    }
+    missing_.push_back(here.name);
+  }
+  return nullptr;
+}
+
+void Entity::ChildCursor::finish() {
+  if (missing_.empty()) return;
+  parent_->drop_missing_children(missing_);
+  missing_.clear();
 }
 
 void Entity::for_each_child(const std::function<void(std::shared_ptr<Entity>)>& function) {
@@ -248,10 +287,37 @@ void Entity::set_active(bool value) {
   if (changed) on_activity_change();
 }
 
+void Entity::activity_changed(bool) {}
+
 void Entity::on_activity_change() {
-  for_each_child([](const std::shared_ptr<Entity>& child) {
-    if (child->active) child->on_activity_change();
-  });
+  const bool active_here = is_active_in_hierarchy();
+  activity_changed(active_here);
+  // A child linked to the entity walked above it is active exactly when that entity is
+  // (its own flag is set, or it is skipped): a chain's activity costs no climb per link.
+  struct Level {
+    ChildCursor children;
+    Entity* entity;
+    bool active;
+    std::shared_ptr<Entity> held;
+  };
+  std::vector<Level> stack;
+  stack.push_back({ChildCursor(*this, ChildCursor::Mode::owning), this, active_here, nullptr});
+  const std::weak_ptr<Entity>* link = nullptr;
+  std::shared_ptr<Entity> child;
+  while (!stack.empty()) {
+    Level& level = stack.back();
+    if (!level.children.next(link, child)) {
+      level.children.finish();
+      stack.pop_back();
+      continue;
+    }
+    if (!child->active) continue;
+    const bool linked = child->parent_obs.lock().get() == level.entity;
+    const bool active = linked ? level.active : child->is_active_in_hierarchy();
+    child->activity_changed(active);
+    Entity* entity = child.get();
+    stack.push_back({ChildCursor(*entity, ChildCursor::Mode::owning), entity, active, std::move(child)});
+  }
 }
 
 void Entity::on_add(std::shared_ptr<Object>) {

@@ -5,8 +5,8 @@
 #include "core/ecs/object.hpp"
 #include "core/ecs/registry_base.hpp"
 #include "core/reflection/schema.hpp"
-#include "utility/short_text.hpp"
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -18,6 +18,12 @@
 #include <vector>
 
 namespace Corvale {
+
+// Bytes a walk will read soon, to fetch into the cache ahead of it.
+struct CacheSpan {
+  const void* begin = nullptr;
+  std::size_t bytes = 0;
+};
 
 // A node of the entity tree with components. The tree is kept by names: `parent_obs`
 // is a cache filled from `parent` when first needed, so data may name a parent that
@@ -32,8 +38,11 @@ class Entity : public virtual Object {
 
   // Links to the new parent (empty: none); refuses circular links.
   virtual bool assign_parent(std::shared_ptr<Entity> new_parent);
-  // Passes an activity change on to every child whose own flag is set.
-  virtual void on_activity_change();
+  // Announces an activity change to this entity and passes it on to every child whose
+  // own flag is set, and so on down: each entity hears it through activity_changed,
+  // before its children, the children in name order. The walk keeps its own stack, so
+  // a chain of any depth is passed down without recursion.
+  void on_activity_change();
 
   // The parent, resolving `parent` when the link is empty or expired.
   std::weak_ptr<Entity> get_parent();
@@ -49,10 +58,11 @@ class Entity : public virtual Object {
   // The walk for readers that file and remove nothing while they visit, as the render
   // walk: a child is passed by plain reference, kept alive by its registry, with its
   // link to lock only when the visit needs to own it, so it costs no count of its
-  // owners; and the children a few steps ahead are fetched into the cache, with the
-  // components they found last, while the current one is visited.
+  // owners; and the children a few steps ahead are fetched into the cache while the
+  // current one is visited.
   template <class Visit>
   void read_children(Visit&& visit);
+  class ChildCursor;
   // The farthest linked ancestor (the entity itself without a parent link).
   const Entity* top_ancestor() const;
   // Linked ancestors, nearest first; names are not resolved.
@@ -65,41 +75,44 @@ class Entity : public virtual Object {
   void on_add(std::shared_ptr<Object> self) override;
   void on_removal(std::shared_ptr<Object> self) override;
 
-  // The component under T's type key when it is a T.
+  // The component under T's type key when it is a T. Typed look-ups read the map's
+  // index by key number: no search while the map stands.
   template <class T>
   std::shared_ptr<T> get_component() const {
-    auto found = components.find(T::type_key);
-    if (found == components.end()) return {};
-    return std::dynamic_pointer_cast<T>(found->second);
+    const ComponentMap::Indexed found = components.indexed(component_key_number_of<T>());
+    T* typed = component_as<T>(found);
+    return typed ? std::shared_ptr<T>(*found.entry, typed) : nullptr;
   }
   // The same component without a reference count, for walks that only read it while
   // the entity holds it.
   template <class T>
   T* find_component() const {
-    const std::shared_ptr<Component>* entry = component_entry(T::type_key);
-    return entry ? component_as<T>(entry->get()) : nullptr;
+    return component_as<T>(components.indexed(component_key_number_of<T>()));
   }
   // Several components as find_component finds each. The entity keeps what the last
-  // such call found while its components stay unchanged, so a walk that asks every
-  // frame reads neither the map nor a type identity.
+  // such ask found while its map stands, so a walk that asks every frame for the same
+  // types reads neither the map nor its index.
   template <class... T>
   std::tuple<T*...> find_components() const {
-    static_assert(sizeof...(T) > 0 && sizeof...(T) <= FoundComponents::capacity,
+    static_assert(sizeof...(T) > 0 && sizeof...(T) <= Found::capacity,
                   "find_components<T...>: ask for one to four component types at a time");
-    const uint32_t query = FoundComponents::query_of<T...>();
+    const uint32_t query = Found::query_of<T...>();
     if (found_.query != query || found_.version != components.version()) {
+      const std::array<uint32_t, sizeof...(T)> keys{component_key_number_of<T>()...};
+      std::tuple<T*...> found{};
+      components.visit_indexed([&](uint32_t key, const ComponentMap::Indexed& entry) {
+        take_matching<T...>(found, keys, key, entry, std::index_sequence_for<T...>{});
+      });
+      found_.keep(found, std::index_sequence_for<T...>{});
       found_.query = query;
       found_.version = components.version();
-      find_each<T...>(found_.components);
-      std::size_t i = 0;
-      ((found_.sizes[i++] = static_cast<uint32_t>(sizeof(T))), ...);
     }
     return found_.as<T...>(std::index_sequence_for<T...>{});
   }
   // Whether an entry under T's type key exists (an empty entry counts).
   template <class T>
   bool has_component() const {
-    return components.count(T::type_key) != 0;
+    return components.indexed(component_key_number_of<T>()).entry != nullptr;
   }
   // Lets go of the entry; the component stays in the component registry.
   template <class T>
@@ -107,22 +120,27 @@ class Entity : public virtual Object {
     components.erase(T::type_key);
   }
 
-  std::string parent;
+  // The members are declared in the order in which a walk over the tree reads them, so
+  // that what it reads of an entity lies together.
+  bool active = false;
   std::weak_ptr<Entity> parent_obs;
   // Changed through assign_parent and add_child, which keep the resolved links in
   // step; a name written straight into the set is seen by the changed count.
   std::set<std::string> children;
-  ComponentMap components;
-  bool active = false;
 
  private:
+  struct ChildLink;
+  using ChildLinks = std::vector<ChildLink>;
+  // Replaced whole, never changed in place: a walk keeps the list it started with
+  // even when a visit relinks this entity.
+  std::shared_ptr<const ChildLinks> child_links_;
   // What find_components found last, for one set of types, and the map's version then.
-  // A copy of the entity starts empty: its map is its own.
-  struct FoundComponents {
+  // A copy of the entity starts with nothing kept: its map is its own.
+  struct Found {
     static constexpr std::size_t capacity = 4;
-    FoundComponents() = default;
-    FoundComponents(const FoundComponents&) {}
-    FoundComponents& operator=(const FoundComponents&) {
+    Found() = default;
+    Found(const Found&) {}
+    Found& operator=(const Found&) {
       query = 0;
       return *this;
     }
@@ -133,51 +151,43 @@ class Entity : public virtual Object {
     }
     static uint32_t next_query();
     template <class... T, std::size_t... I>
+    void keep(const std::tuple<T*...>& found, std::index_sequence<I...>) {
+      ((components[I] = std::get<I>(found)), ...);
+    }
+    template <class... T, std::size_t... I>
     std::tuple<T*...> as(std::index_sequence<I...>) const {
       return {static_cast<T*>(components[I])...};
     }
 
-    uint32_t query = 0;
     uint64_t version = 0;
+    uint32_t query = 0;
     void* components[capacity] = {};
-    uint32_t sizes[capacity] = {};
   };
-  // One pass over the entries for all the types.
-  template <class... T>
-  void find_each(void** found) const {
-    if (components.size() > small_component_count) {
-      std::size_t i = 0;
-      ((found[i++] = find_component<T>()), ...);
-      return;
-    }
-    for (std::size_t i = 0; i < sizeof...(T); ++i) found[i] = nullptr;
-    for (const auto& [name, component] : components) {
-      std::size_t i = 0;
-      ((short_text_equal(name, T::type_key) ? void(found[i] = component_as<T>(component.get())) : void(), ++i), ...);
-    }
-  }
+  mutable Found found_;
 
-  // The entry under the key, or nullptr. An entity holds a handful of components, so
-  // a scan that compares lengths first finds one without the tree's string compares.
-  static constexpr std::size_t small_component_count = 8;
-  const std::shared_ptr<Component>* component_entry(const std::string& key) const {
-    if (components.size() > small_component_count) {
-      auto found = components.find(key);
-      return found == components.end() ? nullptr : &found->second;
-    }
-    for (const auto& [name, component] : components) {
-      if (short_text_equal(name, key)) return &component;
-    }
-    return nullptr;
-  }
+ public:
+  ComponentMap components;
+  std::string parent;
+
+ protected:
+  // One entity's part of an activity change, with its activity in the hierarchy now
+  // (nothing for a plain entity; a game object joins or leaves its systems).
+  virtual void activity_changed(bool active_in_hierarchy);
+
+ private:
   // The component when it is a T. Almost every entry is exactly the type filed under
-  // its key: one comparison of type identities then, instead of a search through the
-  // virtual bases.
+  // its key: the index knows its dynamic type and where it begins, so one comparison of
+  // type identities answers, without a search through the virtual bases.
   template <class T>
-  static T* component_as(Component* component) {
-    if (!component) return nullptr;
-    if (typeid(*component) == typeid(T)) return static_cast<T*>(dynamic_cast<void*>(component));
-    return dynamic_cast<T*>(component);
+  static T* component_as(const ComponentMap::Indexed& found) {
+    if (!found.object) return nullptr;
+    if (*found.type == typeid(T)) return static_cast<T*>(found.object);
+    return dynamic_cast<T*>(found.entry->get());
+  }
+  template <class... T, std::size_t N, std::size_t... I>
+  static void take_matching(std::tuple<T*...>& found, const std::array<uint32_t, N>& keys, uint32_t key,
+                            const ComponentMap::Indexed& entry, std::index_sequence<I...>) {
+    ((key == keys[I] ? void(std::get<I>(found) = component_as<T>(entry)) : void()), ...);
   }
 
   struct ChildLink {
@@ -186,8 +196,10 @@ class Entity : public virtual Object {
     // The same child, usable while the registries are as they were when it was linked:
     // they hold it then.
     Entity* address = nullptr;
+    // What a reading walk read of the child besides the entity, the last time it came
+    // by (see ChildCursor::remember).
+    mutable std::array<CacheSpan, 2> remembered{};
   };
-  using ChildLinks = std::vector<ChildLink>;
   // Whether the links still stand for `children` as the registries file them now.
   bool child_links_current() const;
   // Resolves every child name again; the names that do not resolve go to missing.
@@ -199,79 +211,81 @@ class Entity : public virtual Object {
   // Drops the names a walk could not resolve, with a warning each.
   void drop_missing_children(const std::vector<std::string>& missing);
 
-  // Replaced whole, never changed in place: a walk keeps the list it started with
-  // even when a visit relinks this entity.
-  std::shared_ptr<const ChildLinks> child_links_;
   // Counts this entity's own changes of `children`.
   uint64_t children_version_ = 0;
   uint64_t child_links_version_ = 0;
   uint64_t child_links_generation_ = 0;
   bool child_links_valid_ = false;
-  mutable FoundComponents found_;
 
-  // Cache hints for a walk about to reach this entity: first the entity itself, a few
-  // steps later what it found last (read once the entity has arrived).
+  // A cache hint for a walk about to reach this entity: what the walk reads of it.
   void prefetch_self() const;
-  void prefetch_found() const;
 
   // Resolves `parent` into `parent_obs`; with notify, an activity change that the new
   // link causes is announced.
   std::weak_ptr<Entity> resolve_parent(bool notify);
 };
 
+// The children of one entity one step at a time, as the walks above take them: for
+// walks that keep their own stack instead of recursing, so that no depth of the tree
+// can overflow the thread's stack. A reading cursor passes each child by reference
+// (kept alive by its registry) and hints the children ahead into the cache; an owning
+// cursor holds each child. Either asks the names again once the registries changed
+// during the walk. The names it could not resolve are dropped by finish.
+class Entity::ChildCursor {
+ public:
+  enum class Mode { owning, reading };
+  ChildCursor(Entity& parent, Mode mode);
+  ChildCursor(ChildCursor&&) noexcept = default;
+  ChildCursor& operator=(ChildCursor&&) noexcept = default;
+
+  // Whether there is nothing to walk (no children, or no engine to resolve them).
+  bool done() const { return !links_; }
+  // For a walk about to take an entity's children: true when it has none (what a
+  // cursor over none would leave behind is done), so that a leaf needs no cursor.
+  static bool childless(Entity& parent) {
+    if (!parent.children.empty()) return false;
+    if (parent.child_links_) parent.child_links_.reset();
+    return true;
+  }
+  // The next child, or nullptr at the end. A reading cursor sets `link` to the child's
+  // link; `held` holds the child when it had to be asked by name (owning: always).
+  Entity* next(const std::weak_ptr<Entity>*& link, std::shared_ptr<Entity>& held);
+  // Drops the names the walk could not resolve, with a warning each.
+  void finish();
+  // What a reading walk read of the child `next` gave last, besides the entity (its
+  // components, say): the next walk fetches it into the cache a few children ahead,
+  // from the link alone. Only a hint, never read through: a span gone stale costs a
+  // wasted fetch.
+  void remember(CacheSpan first, CacheSpan second) {
+    if (links_ && at_ > 0) links_->data()[at_ - 1].remembered = {first, second};
+  }
+
+ private:
+  Entity* parent_;
+  Mode mode_;
+  std::shared_ptr<const ChildLinks> links_;
+  std::size_t at_ = 0;
+  uint64_t generation_ = 0;
+  std::weak_ptr<Entity> asked_;
+  std::vector<std::string> missing_;
+};
+
 template <class Visit>
 void Entity::visit_children(Visit&& visit) {
-  if (children.empty()) {
-    child_links_.reset();
-    return;
-  }
-  std::vector<std::string> missing;
-  const std::shared_ptr<const ChildLinks> links = links_for_walk(missing);
-  if (!links) return;
-  const uint64_t generation = registry_generation;
-  for (const ChildLink& link : *links) {
-    // A visit may have changed what the registries file: then the name is asked
-    // again, as it would have been without the links.
-    const std::shared_ptr<Entity> child =
-        registry_generation == generation ? link.entity.lock() : child_by_name(link.name);
-    if (child) {
-      visit(child);
-    } else {
-      missing.push_back(link.name);
-    }
-  }
-  if (!missing.empty()) drop_missing_children(missing);
+  ChildCursor cursor(*this, ChildCursor::Mode::owning);
+  const std::weak_ptr<Entity>* link = nullptr;
+  std::shared_ptr<Entity> held;
+  while (cursor.next(link, held)) visit(held);
+  cursor.finish();
 }
 
 template <class Visit>
 void Entity::read_children(Visit&& visit) {
-  if (children.empty()) {
-    if (child_links_) child_links_.reset();
-    return;
-  }
-  std::vector<std::string> missing;
-  const std::shared_ptr<const ChildLinks> links = links_for_walk(missing);
-  if (!links) return;
-  // Far enough ahead for the memory to answer while a child is drawn, near enough for
-  // the lines to stay in the cache.
-  constexpr std::size_t self_ahead = 8;
-  constexpr std::size_t found_ahead = 4;
-  const uint64_t generation = registry_generation;
-  const ChildLink* const link = links->data();
-  const std::size_t count = links->size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (registry_generation == generation) {
-      if (i + self_ahead < count) link[i + self_ahead].address->prefetch_self();
-      if (i + found_ahead < count) link[i + found_ahead].address->prefetch_found();
-      visit(*link[i].address, link[i].entity);
-    } else if (const std::shared_ptr<Entity> child = child_by_name(link[i].name)) {
-      // The registries changed after all: the names are asked again, as for visit_children.
-      visit(*child, std::weak_ptr<Entity>(child));
-    } else {
-      missing.push_back(link[i].name);
-    }
-  }
-  if (!missing.empty()) drop_missing_children(missing);
+  ChildCursor cursor(*this, ChildCursor::Mode::reading);
+  const std::weak_ptr<Entity>* link = nullptr;
+  std::shared_ptr<Entity> held;
+  while (Entity* child = cursor.next(link, held)) visit(*child, *link);
+  cursor.finish();
 }
 
 }  // namespace Corvale

@@ -46,23 +46,19 @@ std::shared_ptr<Scene> GameObject::get_scene() const {
   return std::dynamic_pointer_cast<Scene>(root);
 }
 
-void GameObject::on_activity_change() {
-  if (!Engine::existing().expired()) {
-    auto self = lookup::game_object(name);
-    // Only the instance filed under our name acts; a copy that is not registered, or
-    // an object replaced under its name, must not subscribe.
-    if (self && self.get() == this) {
-      const bool active_now = is_active_in_hierarchy();
-      for_each_system([&](const std::shared_ptr<System>& system) {
-        if (active_now) {
-          system->subscribe(self);
-        } else {
-          system->unsubscribe(self);
-        }
-      });
+void GameObject::activity_changed(bool active_in_hierarchy) {
+  if (Engine::existing().expired()) return;
+  auto self = lookup::game_object(name);
+  // Only the instance filed under our name acts; a copy that is not registered, or an
+  // object replaced under its name, must not subscribe.
+  if (!self || self.get() != this) return;
+  for_each_system([&](const std::shared_ptr<System>& system) {
+    if (active_in_hierarchy) {
+      system->subscribe(self);
+    } else {
+      system->unsubscribe(self);
     }
-  }
-  Entity::on_activity_change();
+  });
 }
 
 void GameObject::leave_systems(const std::shared_ptr<Object>& self) {

@@ -28,7 +28,6 @@ class GameObject : public Type<Entity, GameObject> {
   // The root of the linked chain when it is a scene.
   std::shared_ptr<Scene> get_scene() const;
 
-  void on_activity_change() override;
   void on_removal(std::shared_ptr<Object> self) override;
 
   // Leaves every system it is in without touching `systems`, for a game object the
@@ -36,6 +35,10 @@ class GameObject : public Type<Entity, GameObject> {
   void leave_systems(const std::shared_ptr<Object>& self);
 
   std::set<std::string> systems;
+
+ protected:
+  // Joins its systems when active in the hierarchy now, leaves them when not.
+  void activity_changed(bool active_in_hierarchy) override;
 };
 
 }  // namespace Corvale

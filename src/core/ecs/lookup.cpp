@@ -1,5 +1,6 @@
 #include "core/ecs/lookup.hpp"
 
+#include "core/ecs/component_map.hpp"
 #include "core/ecs/entity.hpp"
 #include "core/ecs/game_object.hpp"
 #include "core/ecs/registry_base.hpp"
@@ -17,6 +18,8 @@ std::shared_ptr<RegistryBase> registry(const std::string& category) {
 }
 
 uint64_t lookups() { return registry_name_lookups.load(std::memory_order_relaxed); }
+
+uint64_t component_searches() { return component_map_searches.load(std::memory_order_relaxed); }
 
 std::shared_ptr<Object> object(const std::string& category, const std::string& name) {
   auto held = registry(category);

@@ -26,6 +26,9 @@ std::shared_ptr<System> system(const std::string& name);
 // Names resolved by every registry so far, by any route (registry_name_lookups), so
 // that benchmarks and tests can show what a steady frame asks for.
 uint64_t lookups();
+// Searches of entities' component maps by key so far (component_map_searches): typed
+// look-ups through a map's index are not searches while the map stands.
+uint64_t component_searches();
 // Takes the instance out of the entity registry (its on_removal runs).
 void remove_entity(const std::string& name);
 }  // namespace lookup

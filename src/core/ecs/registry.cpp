@@ -52,11 +52,48 @@ bool still_filed(const std::map<std::string, std::shared_ptr<T>>& map, const std
 }  // namespace
 
 template <class T>
+Registry<T>::~Registry() {
+  // Entities that outlive the registry must not tell it of their changes.
+  if constexpr (std::is_same_v<T, Entity>) indexes_.unfiled_all(instances.map_);
+}
+
+template <class T>
+void Registry<T>::file(const std::string& name, const std::shared_ptr<T>& object) {
+  auto [entry, added] = instances.map_.try_emplace(name, object);
+  if (!added) {
+    if constexpr (std::is_same_v<T, Entity>) indexes_.unfiled(*entry);
+    entry->second = object;
+  }
+  if constexpr (std::is_same_v<T, Entity>) indexes_.filed(*entry);
+}
+
+template <class T>
+bool Registry<T>::unfile(const std::string& name) {
+  auto entry = instances.map_.find(name);
+  if (entry == instances.map_.end()) return false;
+  if constexpr (std::is_same_v<T, Entity>) indexes_.unfiled(*entry);
+  // Held until the entry is gone, so that an object dying with it finds the map whole.
+  const std::shared_ptr<T> held = std::move(entry->second);
+  instances.map_.erase(entry);
+  ++registry_generation;
+  return true;
+}
+
+template <class T>
+bool Registry<T>::files_under_own_name(const Entity& entity) const
+  requires std::is_same_v<T, Entity>
+{
+  if (const std::string* key = indexes_.key_of(entity)) return *key == entity.name;
+  auto found = instances.find(entity.name);
+  return found != instances.end() && found->second.get() == &entity;
+}
+
+template <class T>
 void Registry<T>::add_instance(const std::string& name, const std::shared_ptr<Object>& object) {
   auto typed = std::dynamic_pointer_cast<T>(object);
   if (!typed) return;
   // One object, one name: drop the entry under its previous name.
-  if (typed->name != name && still_filed(instances, typed->name, typed)) instances.erase(typed->name);
+  if (typed->name != name && still_filed(instances.entries(), typed->name, typed)) unfile(typed->name);
   typed->set_name(name);
   auto held = instances.find(name);
   const std::shared_ptr<T> replaced = held == instances.end() ? nullptr : held->second;
@@ -76,7 +113,7 @@ void Registry<T>::add_instance(const std::string& name, const std::shared_ptr<Ob
     }
   }
   if (replaced && replaced != typed) release_replaced<T>(replaced);
-  instances[name] = typed;
+  file(name, typed);
   ++registry_generation;
   typed->on_add(typed);
 }
@@ -85,12 +122,13 @@ template <class T>
 void Registry<T>::clear(const std::string& keep) {
   // Hold the emptied maps until the kept entries are back, so that objects dying
   // with them find a consistent registry.
-  auto old_instances = std::exchange(instances, {});
+  if constexpr (std::is_same_v<T, Entity>) indexes_.unfiled_all(instances.map_);
+  auto old_instances = std::exchange(instances.map_, {});
   auto old_archetypes = std::exchange(archetypes, {});
   auto old_order = std::exchange(load_order, {});
   ++registry_generation;
   if (keep.empty()) return;
-  if (auto found = old_instances.find(keep); found != old_instances.end()) instances[keep] = found->second;
+  if (auto found = old_instances.find(keep); found != old_instances.end()) file(keep, found->second);
   if (auto found = old_archetypes.find(keep); found != old_archetypes.end()) archetypes[keep] = found->second;
   for (auto it = old_order.rbegin(); it != old_order.rend(); ++it) {
     if (*it && (*it)->type_name() == keep) {
@@ -113,7 +151,7 @@ std::weak_ptr<Object> Registry<T>::create_from_json(const json::Value& entry, co
     if (auto typed = std::dynamic_pointer_cast<T>(existing)) {
       object = typed;
       // The entry names the object anew; it must not stay filed under its old name.
-      if (still_filed(instances, object->name, object)) instances.erase(object->name);
+      if (still_filed(instances.entries(), object->name, object)) unfile(object->name);
       ++registry_generation;
     }
   }
@@ -312,7 +350,7 @@ void Registry<T>::remove(const std::string& name) {
     load_order.erase(std::remove(load_order.begin(), load_order.end(), object), load_order.end());
   }
   // on_removal may have filed something else under the name meanwhile.
-  if (still_filed(instances, name, object)) instances.erase(name);
+  if (still_filed(instances.entries(), name, object)) unfile(name);
   ++registry_generation;
 }
 
@@ -324,8 +362,8 @@ void Registry<T>::for_each(const ObjectCallback& callback) {
       if (std::find(load_order.begin(), load_order.end(), system) != load_order.end()) callback(system);
     }
   } else {
-    for (const auto& [key, object] : snapshot_of(instances)) {
-      if (still_filed(instances, key, object)) callback(object);
+    for (const auto& [key, object] : snapshot_of(instances.entries())) {
+      if (still_filed(instances.entries(), key, object)) callback(object);
     }
   }
 }

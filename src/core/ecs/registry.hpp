@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/ecs/entity_indexes.hpp"
 #include "core/ecs/registry_base.hpp"
 
 #include <map>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 namespace Corvale {
@@ -13,11 +16,44 @@ class Builder;
 class Component;
 class Entity;
 class System;
+template <class T>
+class Registry;
+
+// A registry's instances by name, read as a map. Every change goes through the
+// registry, so that what it keeps beside the map (the entity indexes) stays true.
+template <class T>
+class InstanceMap {
+ public:
+  using Map = std::map<std::string, std::shared_ptr<T>>;
+  using const_iterator = typename Map::const_iterator;
+
+  explicit InstanceMap(Registry<T>& registry) : registry_(registry) {}
+  InstanceMap(const InstanceMap&) = delete;
+  InstanceMap& operator=(const InstanceMap&) = delete;
+
+  const Map& entries() const { return map_; }
+  const_iterator begin() const { return map_.begin(); }
+  const_iterator end() const { return map_.end(); }
+  const_iterator find(const std::string& key) const { return map_.find(key); }
+  std::size_t count(const std::string& key) const { return map_.count(key); }
+  bool contains(const std::string& key) const { return map_.find(key) != map_.end(); }
+  std::size_t size() const { return map_.size(); }
+  bool empty() const { return map_.empty(); }
+  // Takes the instance under the key out as a clear would: no removal hook runs.
+  std::size_t erase(const std::string& key);
+
+ private:
+  friend class Registry<T>;
+  Map map_;
+  Registry<T>& registry_;
+};
 
 // The registry of one category; T is Component, Entity or System.
 template <class T>
 class Registry final : public RegistryBase {
  public:
+  Registry() = default;
+  ~Registry() override;
   void clear(const std::string& keep) override;
   std::weak_ptr<Object> create_from_json(const json::Value& entry, const std::shared_ptr<Object>& existing) override;
   void serialize(json::Tokens& tokens, const std::shared_ptr<Object>& object, bool full) override;
@@ -43,7 +79,20 @@ class Registry final : public RegistryBase {
   // object, or none when the entry must be written whole.
   std::shared_ptr<Object> default_reference(const Builder& builder, const std::shared_ptr<Object>& object);
 
-  std::map<std::string, std::shared_ptr<T>> instances;
+  // The filed entities that pass a test, by name, kept true as the registry and the
+  // entities' components change (the entity registry only; see EntityIndexes).
+  const EntityIndexes::Members& members(EntityIndexes::Test test)
+    requires std::is_same_v<T, Entity>
+  {
+    return indexes_.members(test, instances.map_);
+  }
+
+  // Whether the entity is filed here under its own name; without a search while the
+  // registry keeps indexes.
+  bool files_under_own_name(const Entity& entity) const
+    requires std::is_same_v<T, Entity>;
+
+  InstanceMap<T> instances{*this};
   std::map<std::string, std::shared_ptr<T>> archetypes;
   // Filled by the system registry only.
   std::vector<std::shared_ptr<T>> load_order;
@@ -51,7 +100,22 @@ class Registry final : public RegistryBase {
   // One default object per type key, made on first use by default_reference; never
   // filed, named or registered.
   std::map<std::string, std::shared_ptr<Object>> default_objects;
+
+ private:
+  friend class InstanceMap<T>;
+  // Files the object under the name, letting go of what was filed there (without its
+  // removal hook); takes an instance out the same way. Every change of the instances
+  // passes through these two.
+  void file(const std::string& name, const std::shared_ptr<T>& object);
+  bool unfile(const std::string& name);
+
+  std::conditional_t<std::is_same_v<T, Entity>, EntityIndexes, std::monostate> indexes_;
 };
+
+template <class T>
+std::size_t InstanceMap<T>::erase(const std::string& key) {
+  return registry_.unfile(key) ? 1 : 0;
+}
 
 extern template class Registry<Component>;
 extern template class Registry<Entity>;

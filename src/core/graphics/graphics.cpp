@@ -399,27 +399,30 @@ void Graphics::forget_frame_inputs() {
 }
 
 Graphics::QuadInputs& Graphics::textured_inputs() {
+  // Asked on every draw: the list of inputs is made only when it is resolved.
+  if (textured_inputs_.resolved) return textured_inputs_;
   return resolve_inputs(textured_inputs_, "default",
-                        {{&QuadInputs::offset, "entity_offset"},
-                         {&QuadInputs::texture_size, "entity_texture_size"},
-                         {&QuadInputs::scale, "entity_scale"},
-                         {&QuadInputs::alpha, "entity_alpha"},
-                         {&QuadInputs::uv_scale, "entity_uv_scale"},
-                         {&QuadInputs::time_scroll, "entity_time_scroll"},
-                         {&QuadInputs::day_scroll, "entity_day_scroll"},
-                         {&QuadInputs::rotation, "entity_rotation"},
-                         {&QuadInputs::hsv, "entity_hsv"}});
+                        {{&QuadInputs::offset, "entity_offset", 3},
+                         {&QuadInputs::texture_size, "entity_texture_size", 2},
+                         {&QuadInputs::scale, "entity_scale", 2},
+                         {&QuadInputs::alpha, "entity_alpha", 1},
+                         {&QuadInputs::uv_scale, "entity_uv_scale", 2},
+                         {&QuadInputs::time_scroll, "entity_time_scroll", 2},
+                         {&QuadInputs::day_scroll, "entity_day_scroll", 2},
+                         {&QuadInputs::rotation, "entity_rotation", 1},
+                         {&QuadInputs::hsv, "entity_hsv", 3}});
 }
 
 Graphics::QuadInputs& Graphics::sheet_inputs() {
+  if (sheet_inputs_.resolved) return sheet_inputs_;
   return resolve_inputs(sheet_inputs_, "sprite",
-                        {{&QuadInputs::offset, "entity_offset"},
-                         {&QuadInputs::scale, "entity_scale"},
-                         {&QuadInputs::texture_size, "entity_texture_size"},
-                         {&QuadInputs::alpha, "entity_alpha"},
-                         {&QuadInputs::sprite_offset, "entity_sprite_offset"},
-                         {&QuadInputs::rotation, "entity_rotation"},
-                         {&QuadInputs::hsv, "entity_hsv"}});
+                        {{&QuadInputs::offset, "entity_offset", 3},
+                         {&QuadInputs::scale, "entity_scale", 2},
+                         {&QuadInputs::texture_size, "entity_texture_size", 2},
+                         {&QuadInputs::alpha, "entity_alpha", 1},
+                         {&QuadInputs::sprite_offset, "entity_sprite_offset", 3},
+                         {&QuadInputs::rotation, "entity_rotation", 1},
+                         {&QuadInputs::hsv, "entity_hsv", 3}});
 }
 
 Graphics::QuadInputs& Graphics::resolve_inputs(QuadInputs& inputs, std::string_view shader_name,
@@ -429,9 +432,53 @@ Graphics::QuadInputs& Graphics::resolve_inputs(QuadInputs& inputs, std::string_v
   inputs.shader = required_shader(shader_name);
   if (auto mesh = meshes.find("quad"); mesh != meshes.end()) inputs.mesh = mesh->second;
   if (!inputs.shader || !inputs.mesh) return inputs;
-  for (const QuadInput& input : wanted) inputs.*input.slot = inputs.shader->slot(input.attribute);
+  inputs.exact = true;
+  for (const QuadInput& input : wanted) {
+    const ShaderSlot slot = inputs.shader->slot(input.attribute);
+    inputs.*input.slot = slot;
+    if (slot.empty() || slot.size != input.floats) inputs.exact = false;
+  }
   return inputs;
 }
+
+namespace {
+// Writes a draw's inputs: straight into the shader's values when the inputs are exact,
+// else one by one through the shader, each padded to its input's size.
+class InputWriter {
+ public:
+  InputWriter(Shader& shader, bool exact) : shader_(shader), values_(exact ? shader.current_values() : nullptr) {}
+  void operator()(const ShaderSlot& slot, float a) {
+    if (values_) {
+      values_[slot.offset] = a;
+    } else {
+      shader_.set_parameter(slot, a);
+    }
+  }
+  void operator()(const ShaderSlot& slot, float a, float b) {
+    if (values_) {
+      float* at = values_ + slot.offset;
+      at[0] = a;
+      at[1] = b;
+    } else {
+      shader_.set_parameter(slot, a, b);
+    }
+  }
+  void operator()(const ShaderSlot& slot, float a, float b, float c) {
+    if (values_) {
+      float* at = values_ + slot.offset;
+      at[0] = a;
+      at[1] = b;
+      at[2] = c;
+    } else {
+      shader_.set_parameter(slot, a, b, c);
+    }
+  }
+
+ private:
+  Shader& shader_;
+  float* values_;
+};
+}  // namespace
 
 void Graphics::draw_textured(const TexturedDraw& draw) {
   TextureInstance* instance = instance_for_draw(draw.texture, draw.wrap, draw.filter, draw.binding);
@@ -441,15 +488,16 @@ void Graphics::draw_textured(const TexturedDraw& draw) {
   const Texture* texture = instance->texture.get();
   Shader& shader = *inputs.shader;
   const float z = static_cast<float>(draw.depth) - draw.position.y / 100.0f;
-  shader.set_parameter(inputs.offset, draw.position.x, draw.position.y, z);
-  shader.set_parameter(inputs.texture_size, static_cast<float>(texture->width), static_cast<float>(texture->height));
-  shader.set_parameter(inputs.scale, draw.scale.x, draw.scale.y);
-  shader.set_parameter(inputs.alpha, draw.alpha);
-  shader.set_parameter(inputs.uv_scale, draw.uv_scale.x, draw.uv_scale.y);
-  shader.set_parameter(inputs.time_scroll, draw.time_scroll.x, draw.time_scroll.y);
-  shader.set_parameter(inputs.day_scroll, draw.day_scroll.x, draw.day_scroll.y);
-  shader.set_parameter(inputs.rotation, draw.rotation);
-  shader.set_parameter(inputs.hsv, draw.hue, draw.saturation, draw.value);
+  InputWriter write(shader, inputs.exact);
+  write(inputs.offset, draw.position.x, draw.position.y, z);
+  write(inputs.texture_size, static_cast<float>(texture->width), static_cast<float>(texture->height));
+  write(inputs.scale, draw.scale.x, draw.scale.y);
+  write(inputs.alpha, draw.alpha);
+  write(inputs.uv_scale, draw.uv_scale.x, draw.uv_scale.y);
+  write(inputs.time_scroll, draw.time_scroll.x, draw.time_scroll.y);
+  write(inputs.day_scroll, draw.day_scroll.x, draw.day_scroll.y);
+  write(inputs.rotation, draw.rotation);
+  write(inputs.hsv, draw.hue, draw.saturation, draw.value);
   const int32_t index = shader.push_instance();
   render_queue.insert({&shader, inputs.mesh.get(), instance, z, index});
 }
@@ -462,14 +510,15 @@ void Graphics::draw_sprite(const SheetDraw& draw) {
   const Texture* texture = instance->texture.get();
   Shader& shader = *inputs.shader;
   const float z = static_cast<float>(draw.depth) - draw.position.y / 100.0f;
-  shader.set_parameter(inputs.offset, draw.position.x, draw.position.y, z);
-  shader.set_parameter(inputs.scale, draw.scale.x, draw.scale.y);
-  shader.set_parameter(inputs.texture_size, static_cast<float>(texture->width), static_cast<float>(texture->height));
-  shader.set_parameter(inputs.alpha, 1.0f);
-  shader.set_parameter(inputs.sprite_offset, static_cast<float>(draw.frame),
-                       static_cast<float>(draw.columns), static_cast<float>(draw.total_frames));
-  shader.set_parameter(inputs.rotation, draw.rotation);
-  shader.set_parameter(inputs.hsv, draw.hue, draw.saturation, draw.value);
+  InputWriter write(shader, inputs.exact);
+  write(inputs.offset, draw.position.x, draw.position.y, z);
+  write(inputs.scale, draw.scale.x, draw.scale.y);
+  write(inputs.texture_size, static_cast<float>(texture->width), static_cast<float>(texture->height));
+  write(inputs.alpha, 1.0f);
+  write(inputs.sprite_offset, static_cast<float>(draw.frame), static_cast<float>(draw.columns),
+        static_cast<float>(draw.total_frames));
+  write(inputs.rotation, draw.rotation);
+  write(inputs.hsv, draw.hue, draw.saturation, draw.value);
   const int32_t index = shader.push_instance();
   render_queue.insert({&shader, inputs.mesh.get(), instance, z, index});
 }

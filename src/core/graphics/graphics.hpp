@@ -132,6 +132,10 @@ class Graphics {
   // that needs them and dropped when the frame ends or a shader is loaded.
   struct QuadInputs {
     bool resolved = false;
+    // Every input is there and takes exactly the floats the draw gives it, so the draw
+    // writes them straight into the shader's values (what setting them one by one,
+    // padded to each input's size, would write).
+    bool exact = false;
     std::shared_ptr<Shader> shader;
     std::shared_ptr<Mesh> mesh;
     ShaderSlot offset, texture_size, scale, alpha, uv_scale, time_scroll, day_scroll, rotation, hsv, sprite_offset;
@@ -142,6 +146,7 @@ class Graphics {
   struct QuadInput {
     ShaderSlot QuadInputs::*slot;
     const char* attribute;
+    uint32_t floats;  // what the draw gives
   };
   QuadInputs& resolve_inputs(QuadInputs& inputs, std::string_view shader_name,
                              std::initializer_list<QuadInput> wanted);

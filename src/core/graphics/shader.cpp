@@ -208,6 +208,7 @@ Shader& Shader::operator=(Shader&& other) noexcept {
   linked_locations_ = std::move(other.linked_locations_);
   instance_locations_ = other.instance_locations_;
   instance_location_count_ = std::exchange(other.instance_location_count_, 0);
+  values_ = other.values_;
   return *this;
 }
 
@@ -325,11 +326,25 @@ void Shader::reflect() {
   glVertexBindingDivisor(1, 1);
   instance_stride = instance_offset;
   instance_location_count_ = 0;
+  uint32_t packed = 0;
   for (std::size_t location = 0; location < slot_count; ++location) {
     if (slots[location].per_instance && slots[location].size != 0) {
       instance_locations_[instance_location_count_++] = static_cast<uint8_t>(location);
+      slots[location].offset = packed;
+      packed += slots[location].size;
     }
   }
+  // The submission copies instance_stride bytes per instance out of staging.
+  if (packed * sizeof(float) != instance_stride) {
+    log_fatal(log_category(), "Shader {}: an instance stages {} bytes but its stride is {}", name,
+              packed * sizeof(float), instance_stride);
+  }
+  for (std::size_t location = 0; location < slot_count; ++location) {
+    if (slots[location].per_instance && slots[location].size != 0) continue;
+    slots[location].offset = packed;
+    packed += 4;
+  }
+  values_.fill(0.0f);
   // The program's locations never change after linking; asked here once instead of on
   // every write.
   for (auto& [attribute, record] : attributes) record.linked = glGetAttribLocation(program, attribute.c_str());
@@ -367,7 +382,8 @@ ShaderSlot Shader::slot(std::string_view attribute) {
   if (location != record.location) {
     log_fatal(log_category(), "Shader {}: Location mismatch for attribute {}", name, attribute);
   }
-  return {location, static_cast<uint32_t>(std::min<uint64_t>(record.size, 4))};
+  return {location, static_cast<uint32_t>(std::min<uint64_t>(record.size, 4)),
+          slots[static_cast<std::size_t>(location)].offset};
 }
 
 void Shader::set_parameter(std::string_view attribute, std::span<const float> values) {
@@ -375,22 +391,8 @@ void Shader::set_parameter(std::string_view attribute, std::span<const float> va
 }
 
 int32_t Shader::push_instance() {
-  // The instance is put together here and appended in one copy. Each slot copies all
-  // four of its floats and moves on by its size; the spare four at the end take the
-  // last slot's overhang.
-  std::array<float, slot_count * 4 + 4> image;
-  std::size_t floats = 0;
-  for (std::size_t i = 0; i < instance_location_count_; ++i) {
-    const AttributeSlot& slot = slots[instance_locations_[i]];
-    std::memcpy(image.data() + floats, slot.values.data(), sizeof slot.values);
-    floats += slot.size;
-  }
-  // The submission copies instance_stride bytes per instance out of staging.
-  if (floats * sizeof(float) != instance_stride) {
-    log_fatal(log_category(), "Shader {}: an instance stages {} bytes but its stride is {}", name,
-              floats * sizeof(float), instance_stride);
-  }
-  const auto* bytes = reinterpret_cast<const uint8_t*>(image.data());
+  // The per-instance slots' values lie packed in staging order: one copy.
+  const auto* bytes = reinterpret_cast<const uint8_t*>(values_.data());
   staging.insert(staging.end(), bytes, bytes + instance_stride);
   // Sized once to what staging already holds, so the frame's copy never reallocates.
   if (submission.capacity() < staging.size()) submission.reserve(staging.capacity());

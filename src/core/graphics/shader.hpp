@@ -35,11 +35,14 @@ struct ShaderAttribute {
 struct ShaderSlot {
   int32_t location = -1;
   uint32_t size = 0;  // the floats that count, at most 4
+  uint32_t offset = 0;  // where its values lie among the shader's current values
   bool empty() const { return location < 0; }
 };
 
+// One input location: how many floats count, whether it is filled per instance, and
+// where its current values lie (Shader::slot_values).
 struct AttributeSlot {
-  std::array<float, 4> values{};
+  uint32_t offset = 0;
   uint8_t size = 0;
   bool per_instance = false;
 };
@@ -76,7 +79,7 @@ class Shader {
   void set_parameter(const ShaderSlot& slot, std::span<const float> values) {
     if (slot.location < 0) return;
     const std::size_t count = values.size() < slot.size ? values.size() : slot.size;
-    float* target = slots[static_cast<std::size_t>(slot.location)].values.data();
+    float* target = values_.data() + slot.offset;
     for (std::size_t i = 0; i < count; ++i) target[i] = values[i];
   }
   void set_parameter(const ShaderSlot& slot, std::initializer_list<float> values) {
@@ -85,7 +88,7 @@ class Shader {
   // The same for up to four floats given one by one: the renderer's per-sprite writes.
   void set_parameter(const ShaderSlot& slot, float x, float y = 0.0f, float z = 0.0f, float w = 0.0f) {
     if (slot.location < 0) return;
-    float* target = slots[static_cast<std::size_t>(slot.location)].values.data();
+    float* target = values_.data() + slot.offset;
     switch (slot.size) {
       case 4: target[3] = w; [[fallthrough]];
       case 3: target[2] = z; [[fallthrough]];
@@ -96,6 +99,13 @@ class Shader {
   }
   void set_parameter(std::string_view attribute, std::initializer_list<float> values) {
     set_parameter(attribute, std::span<const float>(values.begin(), values.size()));
+  }
+  // Where the current values lie, for a writer that resolved its slots' offsets and
+  // sizes and writes each slot's size of floats.
+  float* current_values() { return values_.data(); }
+  // The current values of the input at a location (its size of them).
+  std::span<const float> slot_values(std::size_t location) const {
+    return {values_.data() + slots[location].offset, slots[location].size};
   }
   // Stages the current slot values as one instance; returns its index.
   int32_t push_instance();
@@ -143,10 +153,13 @@ class Shader {
   // The program's answers to attribute look-ups; the program never changes after
   // linking, and asking the driver for every draw of every sprite is slow.
   std::map<std::string, int32_t, std::less<>> linked_locations_;
-  // The per-instance slots in staging order, found when the program is reflected, so
-  // that staging an instance visits only them.
+  // The per-instance slots in staging order, found when the program is reflected.
   std::array<uint8_t, slot_count> instance_locations_{};
   std::size_t instance_location_count_ = 0;
+  // Every slot's current values: the per-instance slots first, packed in staging order
+  // (each its size of floats), so that staging an instance is one copy; the other
+  // slots four floats each after them.
+  std::array<float, slot_count * 4> values_{};
 };
 
 }  // namespace Corvale

@@ -51,12 +51,11 @@ class TextureBinding {
  private:
   std::string edge_;
   std::string scaling_mode_;
+  std::string texture_;
   int32_t wrap_ = 0;
   int32_t filter_ = 0;
   bool wrap_decoded_ = false;
   bool filter_decoded_ = false;
-
-  std::string texture_;
   uint64_t generation_ = 0;
   TextureInstance* instance_ = nullptr;
 };

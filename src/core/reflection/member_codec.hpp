@@ -231,19 +231,24 @@ struct MemberCodec<std::map<std::string, std::shared_ptr<C>>, std::enable_if_t<s
   static bool tweak(Map& value, const std::string& label) { return editor::tweak<Map>(value, label); }
 };
 
-// An entity's components: the map's own codec, every change counted by the map.
+// An entity's components: the map's own codec, every change counted by the map (when
+// it begins and when it is done, so that nothing read meanwhile is kept).
 template <>
 struct MemberCodec<ComponentMap> {
   using Entries = MemberCodec<ComponentMap::Map>;
-  static void read(ComponentMap& member, const json::Value& value) { Entries::read(member.change(), value); }
+  static void read(ComponentMap& member, const json::Value& value) {
+    Entries::read(member.changing().entries(), value);
+  }
   static void copy(const ComponentMap& source, ComponentMap& target) {
-    Entries::copy(source.entries(), target.change());
+    Entries::copy(source.entries(), target.changing().entries());
   }
   static void write(json::Tokens& tokens, const ComponentMap& value) { Entries::write(tokens, value.entries()); }
   static void write_diff(json::Tokens& tokens, const ComponentMap& value, const ComponentMap& reference) {
     Entries::write_diff(tokens, value.entries(), reference.entries());
   }
-  static bool tweak(ComponentMap& value, const std::string& label) { return Entries::tweak(value.change(), label); }
+  static bool tweak(ComponentMap& value, const std::string& label) {
+    return Entries::tweak(value.changing().entries(), label);
+  }
 };
 
 }  // namespace Corvale
