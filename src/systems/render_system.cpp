@@ -48,11 +48,12 @@ int32_t depth_of(const Placement& placement, int32_t depth_offset) {
                                                   std::numeric_limits<int32_t>::max()));
 }
 
-// The bytes from a component's start to the end of a member, as a cache hint.
-template <class T, class Member>
-CacheSpan span_to(const T* component, const Member* last) {
+// The bytes from a component's start to the end of a member, as a cache hint. The
+// member is named by pointer so that a missing component is never dereferenced.
+template <class T, class Owner, class Member>
+CacheSpan span_to(const T* component, Member Owner::*last) {
   if (!component) return {};
-  return {component, static_cast<std::size_t>(reinterpret_cast<const char*>(last + 1) -
+  return {component, static_cast<std::size_t>(reinterpret_cast<const char*>(&(component->*last) + 1) -
                                               reinterpret_cast<const char*>(component))};
 }
 
@@ -177,8 +178,8 @@ RenderSystem::Drawn RenderSystem::draw_entity(const Entity& entity, const Entity
       entity.find_components<TransformComponent, SpriteComponent, SpriteSheetComponent>();
   if (!transform) return {};
   // What a draw reads: the transform, and the picture up to its binding.
-  const Drawn drawn{span_to(transform, &transform->r),
-                    sprite ? span_to(sprite, &sprite->binding) : span_to(sheet, &sheet->binding)};
+  const Drawn drawn{span_to(transform, &TransformComponent::r),
+                    sprite ? span_to(sprite, &SpriteComponent::binding) : span_to(sheet, &SpriteSheetComponent::binding)};
   const Placement& placement = frame.placement_for(top);
   const Vector2D position{transform->position.x - transform->p * placement.offset.x,
                           transform->position.y - transform->p * placement.offset.y};

@@ -267,11 +267,14 @@ TEST_F(RenderSystemTest, OnlyVisibleSpritesOfActiveEntitiesAreDrawnUnlessTheFilt
   auto folder = object("folder", level);
   sprite(folder, "blue.png", 1.0f);
   sprite(place(object("nested", folder), {-0.3f, -0.2f}), "yellow.png", 0.1f);
+  // A transform and no picture: nothing of its own to draw, but its children are.
+  auto group = place(object("group", level), {0.0f, 0.0f});
+  sprite(place(object("grouped", group), {0.3f, -0.2f}), "green.png", 0.1f);
 
   const std::map<std::string, std::pair<Vector2D, Rgba>> spots = {
       {"shown", {{-0.3f, 0.2f}, red}},       {"hidden", {{-0.1f, 0.2f}, blue}},
       {"off", {{0.1f, 0.2f}, green}},        {"off_child", {{0.3f, 0.2f}, white}},
-      {"nested", {{-0.3f, -0.2f}, yellow}},
+      {"nested", {{-0.3f, -0.2f}, yellow}}, {"grouped", {{0.3f, -0.2f}, green}},
   };
   struct Case {
     const char* label;
@@ -279,11 +282,11 @@ TEST_F(RenderSystemTest, OnlyVisibleSpritesOfActiveEntitiesAreDrawnUnlessTheFilt
     std::set<std::string> drawn;
   };
   const Case cases[] = {
-      {"no filter", {}, {"shown", "nested"}},
+      {"no filter", {}, {"shown", "nested", "grouped"}},
       {"filter accepts the inactive parent", [](std::shared_ptr<Entity> e) { return e->name == "off"; },
-       {"shown", "nested", "off"}},
+       {"shown", "nested", "grouped", "off"}},
       {"filter accepts everything", [](std::shared_ptr<Entity>) { return true; },
-       {"shown", "nested", "off", "off_child"}},
+       {"shown", "nested", "grouped", "off", "off_child"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
