@@ -29,8 +29,10 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <spdlog/spdlog.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -55,15 +57,17 @@ class ShippedCopy {
   ShippedCopy() {
     const fs::path checkout = (fs::path(CORVALE_FIXTURES_DIR) / ".." / "..").lexically_normal();
     std::random_device device;
-    root_ = fs::temp_directory_path() / ("corvale-shipped-" + std::to_string(device()));
+    root_ = fs::temp_directory_path() / (copy_prefix + std::to_string(device()));
     fs::create_directories(root_);
+    std::ofstream(root_ / owner_file) << getpid() << '\n';
     for (const char* folder : {"data", "sound"}) {
       fs::copy(checkout / folder, root_ / folder, fs::copy_options::recursive);
       const fs::path link = program_folder() / folder;
       std::error_code error;
       if (fs::is_symlink(link, error)) {
-        // A link to a copy that still exists is another run's, which needs it.
-        if (fs::exists(link, error)) {
+        // A link to a copy that still exists is another run's, which needs it, unless
+        // that run has died (a crash leaves its copy and links behind).
+        if (fs::exists(link, error) && !left_by_dead_run(fs::read_symlink(link, error).parent_path())) {
           ADD_FAILURE() << link << " points at " << fs::read_symlink(link, error)
                         << ", the copy of another run of this program: run one at a time from this folder "
                            "(scripts/flow_fuzz.sh runs a copy of the program of its own)";
@@ -86,6 +90,22 @@ class ShippedCopy {
       if (fs::read_symlink(link, ignored).parent_path() == root_) fs::remove(link, ignored);
     }
     fs::remove_all(root_, ignored);
+  }
+
+  static constexpr const char* copy_prefix = "corvale-shipped-";
+  static constexpr const char* owner_file = "owner";
+
+  // Whether the copy is one of ours whose run no longer lives; such a copy is removed.
+  static bool left_by_dead_run(const fs::path& copy) {
+    if (copy.parent_path() != fs::temp_directory_path() || !copy.filename().string().starts_with(copy_prefix)) {
+      return false;
+    }
+    pid_t owner = 0;
+    if (!(std::ifstream(copy / owner_file) >> owner) || owner <= 0) return false;
+    if (kill(owner, 0) == 0 || errno != ESRCH) return false;
+    std::error_code ignored;
+    fs::remove_all(copy, ignored);
+    return true;
   }
 
   fs::path root_;
