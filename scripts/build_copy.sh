@@ -29,3 +29,14 @@ build_copy() {
   done
   if [[ -e "$build/engine.jsonc" ]]; then cp -L "$build/engine.jsonc" "$work/run/"; fi
 }
+
+# run_copy SERVER_ARGS COMMAND...: runs COMMAND under an X server of its own started
+# with SERVER_ARGS, with HOME and the XDG folders in $work/home and software GL, so the
+# run never touches the user's files.
+run_copy() {
+  local server=$1
+  shift
+  xvfb-run -a -s "$server" env HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" \
+    XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" \
+    XDG_STATE_HOME="$work/home/.local/state" LIBGL_ALWAYS_SOFTWARE=1 "$@"
+}

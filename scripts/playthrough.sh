@@ -52,9 +52,6 @@ cat >"$work/inner.sh" <<'INNER'
 set -u
 work=$1
 cd "$work/run"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
-       XDG_CACHE_HOME="$work/home/.cache" XDG_STATE_HOME="$work/home/.local/state"
-export LIBGL_ALWAYS_SOFTWARE=1
 # Software rendering takes a few cores rather than the whole machine: runs share it.
 export LP_NUM_THREADS=${LP_NUM_THREADS:-4}
 ./corvale "$work/out/input.log" >"$work/out/game.log" 2>&1 &
@@ -85,7 +82,7 @@ INNER
 chmod +x "$work/inner.sh"
 
 started=$(date +%s)
-xvfb-run -a -s "-screen 0 ${screen}x24 -fbdir $work/screen" "$work/inner.sh" "$work" || true
+run_copy "-screen 0 ${screen}x24 -fbdir $work/screen" "$work/inner.sh" "$work" || true
 echo "playthrough: the game ran $(( $(date +%s) - started )) s on a ${screen} screen"
 
 for shot in "$work/out"/*.xwd; do

@@ -30,14 +30,11 @@ cat >"$work/inner.sh" <<'INNER'
 set -u
 work=$1
 cd "$work/run"
-export HOME="$work/home" XDG_DATA_HOME="$work/home/.local/share" XDG_CONFIG_HOME="$work/home/.config" \
-       XDG_CACHE_HOME="$work/home/.cache" XDG_STATE_HOME="$work/home/.local/state"
-export LIBGL_ALWAYS_SOFTWARE=1
 ./corvale save.log >"$work/console.txt" 2>&1
 echo $? >"$work/exit_code"
 INNER
 chmod +x "$work/inner.sh"
-xvfb-run -a -s "-screen 0 1280x720x24" "$work/inner.sh" "$work" || true
+run_copy "-screen 0 1280x720x24" "$work/inner.sh" "$work" || true
 
 log=$(find "$work/home" -name 'Corvale Log *' -print -quit)
 if [[ "$(cat "$work/exit_code" 2>/dev/null)" != 0 || -z $log ]]; then
