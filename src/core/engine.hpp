@@ -166,6 +166,8 @@ class Engine {
   static constexpr float max_step = 0.033f;
 
  private:
+  // The Lua texts of the scripts file as read (start-up reads it once for its shaders too).
+  void load_lua_functions(const json::ReadResult& read);
   friend struct EngineProbe;  // tests drive the private stages one by one
 
   void on_start();

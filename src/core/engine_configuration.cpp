@@ -91,13 +91,13 @@ void Engine::on_start() {
     }
   }
 
-  load_lua_functions();
+  const json::ReadResult scripts = json::read_file(data_file(scripts_path));
+  load_lua_functions(scripts);
 
   if (!host_->has_renderer()) return;
   host_->load_shader_functions(string_member(config, "shader_library_path"));
   json::for_each(config, "shaders", [this](const json::Value& entry) { load_shader_entry(*host_, entry); });
-  const json::Document scripts = json::read(data_file(scripts_path));
-  json::for_each(scripts, "shaders", [this](const json::Value& entry) { load_shader_entry(*host_, entry); });
+  json::for_each(scripts.document, "shaders", [this](const json::Value& entry) { load_shader_entry(*host_, entry); });
   json::for_each(config, "missing_texture_indicators", [this](const json::Value& entry) {
     if (entry.IsString() && entry.GetStringLength() > 0) {
       host_->add_missing_texture_indicator(std::string(entry.GetString(), entry.GetStringLength()));
@@ -105,9 +105,10 @@ void Engine::on_start() {
   });
 }
 
-void Engine::load_lua_functions() {
+void Engine::load_lua_functions() { load_lua_functions(json::read_file(data_file(scripts_path))); }
+
+void Engine::load_lua_functions(const json::ReadResult& read) {
   const std::string file = data_file(scripts_path);
-  const json::ReadResult read = json::read_file(file);
   lua_functions.clear();
   // A missing file has said so already.
   if (read.status == json::ReadStatus::damaged || read.status == json::ReadStatus::unreadable) {
