@@ -35,13 +35,6 @@ std::string strip_leading_separators(const std::string& path) {
   return first == std::string::npos ? std::string() : path.substr(first);
 }
 
-// One list of tokens: "[" or "{", then each element followed by ",", the last ","
-// dropped, then the closing token.
-void close_list(json::Tokens& tokens, const char* closing) {
-  json::drop_trailing_comma(tokens);
-  tokens.emplace_back(closing);
-}
-
 void write_key(json::Tokens& tokens, const std::string& key) {
   json::write_string_token(tokens, key);
   tokens.emplace_back(":");

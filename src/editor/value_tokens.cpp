@@ -7,14 +7,10 @@
 
 namespace Corvale::editor {
 
-namespace {
-
 void close_list(json::Tokens& tokens, const char* closing) {
   json::drop_trailing_comma(tokens);
   tokens.emplace_back(closing);
 }
-
-}  // namespace
 
 void append_value_tokens(json::Tokens& tokens, const json::Value& value) {
   if (value.IsObject()) {
@@ -52,9 +48,9 @@ void append_value_tokens(json::Tokens& tokens, const json::Value& value) {
 }
 
 json::Document document_of(const json::Tokens& tokens) {
+  // Through the project's reader: numbers come back exactly as they were written.
   json::Document document;
-  const std::string text = join_tokens(tokens);
-  document.Parse<rapidjson::kParseFullPrecisionFlag>(text.data(), text.size());
+  json::parse_quietly(join_tokens(tokens), document);
   return document;
 }
 

@@ -52,11 +52,6 @@ MemberWatch::MemberWatch(const std::shared_ptr<Object>& object) {
   if (member_edit_observer()) watch(object, 0);
 }
 
-MemberWatch::MemberWatch(const std::vector<std::shared_ptr<Object>>& objects) {
-  if (!member_edit_observer()) return;
-  for (const auto& object : objects) watch(object, 0);
-}
-
 void MemberWatch::watch(const std::shared_ptr<Object>& object, int depth) {
   if (!object || depth > deepest_hold) return;
   const bool seen = std::any_of(watched_.begin(), watched_.end(),

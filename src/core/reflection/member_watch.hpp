@@ -18,7 +18,6 @@ class Object;
 class MemberWatch {
  public:
   explicit MemberWatch(const std::shared_ptr<Object>& object);
-  explicit MemberWatch(const std::vector<std::shared_ptr<Object>>& objects);
   // Reports each changed member to member_edit_observer.
   ~MemberWatch();
   MemberWatch(const MemberWatch&) = delete;

@@ -61,6 +61,5 @@ void write_entry_header(Tokens& tokens, const std::shared_ptr<Object>& object, b
 
 NamingEveryObject::NamingEveryObject() : before_(every_name) { every_name = true; }
 NamingEveryObject::~NamingEveryObject() { every_name = before_; }
-bool naming_every_object() { return every_name; }
 
 }  // namespace Corvale::json

@@ -45,6 +45,5 @@ class NamingEveryObject {
  private:
   bool before_;
 };
-bool naming_every_object();
 
 }  // namespace Corvale::json
