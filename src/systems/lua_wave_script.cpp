@@ -39,7 +39,6 @@ struct Context {
   uint64_t per_wave = 0;
   std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max();
   double time_budget_ms = 0.0;
-  int interval = 1000;
   // The instruction count the hook is set to now.
   int hook_count = 1000;
   int print_lines_left = 0;
@@ -448,6 +447,14 @@ int unwound_xpcall(lua_State* L) {
   return 2;
 }
 
+// The base function in the first upvalue, then the clock: for tonumber, whose one call
+// reads its whole string.
+int timed_call(lua_State* L) {
+  const int results = call_wrapped(L);
+  after_heavy_call(L);
+  return results;
+}
+
 // collectgarbage, without the options that stop the collector or retune it (one
 // allocation could then cost a whole collection); a collection asked for is timed.
 int guarded_collectgarbage(lua_State* L) {
@@ -456,17 +463,7 @@ int guarded_collectgarbage(lua_State* L) {
   bool found = false;
   for (const char* const* name = offered; *name; ++name) found = found || std::strcmp(*name, option) == 0;
   if (!found) return luaL_error(L, "collectgarbage(\"%s\") is not offered to wave scripts", option);
-  const int results = call_wrapped(L);
-  after_heavy_call(L);
-  return results;
-}
-
-// The base function in the first upvalue, then the clock: for tonumber, whose one call
-// reads its whole string.
-int timed_call(lua_State* L) {
-  const int results = call_wrapped(L);
-  after_heavy_call(L);
-  return results;
+  return timed_call(L);
 }
 
 // print, to standard output as Lua prints, up to the wave's number of lines.
@@ -612,8 +609,7 @@ Outcome run_wave(const Request& request, const std::function<void(const Particle
   context.string_limit = limits.string_bytes;
   context.per_run = limits.instructions_per_run;
   context.per_wave = limits.instructions_per_wave;
-  context.interval = limits.hook_interval > 0 ? limits.hook_interval : 1;
-  context.hook_count = context.interval;
+  context.hook_count = limits.hook_interval > 0 ? limits.hook_interval : 1;
   context.print_lines_left = limits.print_lines_per_wave;
   if (limits.seconds_per_wave > 0.0) {
     context.time_budget_ms = limits.seconds_per_wave * 1000.0;
@@ -629,7 +625,7 @@ Outcome run_wave(const Request& request, const std::function<void(const Particle
   }
   context.state = L;
   *static_cast<Context**>(lua_getextraspace(L)) = &context;
-  lua_sethook(L, &count_hook, LUA_MASKCOUNT, context.interval);
+  lua_sethook(L, &count_hook, LUA_MASKCOUNT, context.hook_count);
   // Every way out reports whether a budget was spent.
   const auto failed = [&outcome, &context, L] {
     outcome.error = error_text(L);

@@ -85,10 +85,14 @@ bool UISystem::presses_locked(const GameObject& button) {
   return action && action->locked;
 }
 
+bool UISystem::takes_presses(const GameObject& button) {
+  return button.is_active_in_hierarchy() && !presses_locked(button);
+}
+
 bool UISystem::still_live(const Event& action) {
   auto button = std::dynamic_pointer_cast<GameObject>(action.sender);
   if (!button || !button->get_component<ActionComponent>()) return true;
-  return button->is_active_in_hierarchy() && !presses_locked(*button);
+  return takes_presses(*button);
 }
 
 void UISystem::initialize() {
@@ -158,7 +162,7 @@ void UISystem::set_up_button(const std::shared_ptr<GameObject>& object, Handles&
       object_handles.push_back(input->listen_to_button_state(
           action->binding, ButtonState::PRESSED, [this, weak, action_event](const Event&) {
             auto button = weak.lock();
-            if (button && button->is_active_in_hierarchy() && !presses_locked(*button)) {
+            if (button && takes_presses(*button)) {
               trigger(action_event, Event(button, nullptr));
             }
           }));
@@ -184,7 +188,7 @@ void UISystem::set_up_button(const std::shared_ptr<GameObject>& object, Handles&
 
   object_handles.push_back(events->subscribe("on_cursor_press", [this, weak, action_event](const Event& event) {
     auto button = weak.lock();
-    if (!sent_by(event, button) || !button->is_active_in_hierarchy() || presses_locked(*button)) return;
+    if (!sent_by(event, button) || !takes_presses(*button)) return;
     auto collider = button->get_component<ColliderComponent>();
     if (collider && collider->audible) trigger("on_ui_press", event);
     trigger(action_event, Event(button, nullptr));

@@ -48,6 +48,8 @@ class UISystem : public Type<System, UISystem> {
   // is read right); without it, the button's lock flag that the transition events
   // set and clear.
   bool presses_locked(const GameObject& button);
+  // Whether the button takes a press, or its key, now: switched on and not locked.
+  bool takes_presses(const GameObject& button);
   // Whether the button that raised an action would still raise it now: it is switched
   // on and its presses are not locked. An action is queued when its button is pressed
   // and reaches its listeners after what was queued before it, so the screen may have

@@ -7,6 +7,7 @@
 #include "core/engine.hpp"
 #include "core/reflection/builder.hpp"
 #include "core/reflection/object_entry.hpp"
+#include "utility/data_warning.hpp"
 #include "utility/log.hpp"
 
 #include <algorithm>
@@ -169,18 +170,16 @@ std::weak_ptr<Object> Registry<T>::create_from_json(const json::Value& entry, co
     std::string start = json::get_inherit(entry);
     const json::Value* named = json::find(entry, "inherit");
     if (named && !named->IsString()) {
-      log_warn(log_category(), "Data warning in {}, object {}, key \"inherit\": expected the name of an archetype; "
-               "the object starts from the archetype named like its type", json::printable_utf8(json::source_file()),
-               json::printable_utf8(name));
+      warn_data(json::source_file(), name, "inherit", "expected the name of an archetype",
+                "the object starts from the archetype named like its type");
     }
     if (start.empty()) start = type;
     if (auto found = archetypes.find(start); found != archetypes.end()) {
       builder->copy_to(found->second, object);
       object->set_archetype(start);
     } else if (named && named->IsString()) {
-      log_warn(log_category(), "Data warning in {}, object {}, key \"inherit\": {} names no archetype; the object "
-               "starts from its defaults", json::printable_utf8(json::source_file()), json::printable_utf8(name),
-               json::printable_utf8(start));
+      warn_data(json::source_file(), name, "inherit", json::printable_utf8(start) + " names no archetype",
+                "the object starts from its defaults");
     }
   }
   if (json::has_data(entry)) builder->extract(object, json::get_data(entry));

@@ -206,8 +206,6 @@ Shader& Shader::operator=(Shader&& other) noexcept {
   submission_order = std::move(other.submission_order);
   elided = std::move(other.elided);
   linked_locations_ = std::move(other.linked_locations_);
-  instance_locations_ = other.instance_locations_;
-  instance_location_count_ = std::exchange(other.instance_location_count_, 0);
   values_ = other.values_;
   return *this;
 }
@@ -325,11 +323,9 @@ void Shader::reflect() {
   glVertexBindingDivisor(0, 0);
   glVertexBindingDivisor(1, 1);
   instance_stride = instance_offset;
-  instance_location_count_ = 0;
   uint32_t packed = 0;
   for (std::size_t location = 0; location < slot_count; ++location) {
     if (slots[location].per_instance && slots[location].size != 0) {
-      instance_locations_[instance_location_count_++] = static_cast<uint8_t>(location);
       slots[location].offset = packed;
       packed += slots[location].size;
     }

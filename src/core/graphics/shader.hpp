@@ -153,9 +153,6 @@ class Shader {
   // The program's answers to attribute look-ups; the program never changes after
   // linking, and asking the driver for every draw of every sprite is slow.
   std::map<std::string, int32_t, std::less<>> linked_locations_;
-  // The per-instance slots in staging order, found when the program is reflected.
-  std::array<uint8_t, slot_count> instance_locations_{};
-  std::size_t instance_location_count_ = 0;
   // Every slot's current values: the per-instance slots first, packed in staging order
   // (each its size of floats), so that staging an instance is one copy; the other
   // slots four floats each after them.
